@@ -1,0 +1,28 @@
+// CMessageWriter: one outgoing server message. It writes the id first and sends with the send
+// mode the catalogue gives that id, so no caller chooses a reliability by hand.
+#pragma once
+
+#include "network/MessageCatalogue.h"
+#include "platform/Types.h"
+
+#include "BitStream.h"
+
+class CMessageWriter
+{
+public:
+    explicit CMessageWriter(ServerMsg eId);
+
+    /// The stream to write the fields into, behind the id.
+    RakNet::BitStream& Stream() { return m_Stream; }
+    ServerMsg GetId() const { return m_eId; }
+
+    /// To one slot; -1 sends to every connection.
+    void Send(i32 nSlot);
+    void SendToAll();
+    void SendToAllExcept(i32 nSlot);
+
+private:
+    ServerMsg m_eId;
+    SendMode m_Mode;
+    RakNet::BitStream m_Stream;
+};

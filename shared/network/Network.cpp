@@ -1,0 +1,406 @@
+#include "Network.h"
+
+#include "network/FileListCallbacks.h"
+
+#include "FileListTransfer.h"
+#include "MessageIdentifiers.h"
+#include "RakNetSocket2.h"
+#include "RakPeerInterface.h"
+
+#include <atomic>
+#include <cstring>
+
+CNetwork* g_pNetwork = nullptr;
+
+namespace
+{
+// The library's hook has no context pointer, so the filter is process-wide.
+std::atomic<DatagramFilter> s_pfnDatagramFilter{nullptr};
+
+constexpr int LIBRARY_THREAD_PRIORITY = -99999; // the library's default
+constexpr unsigned short CLIENT_CONNECT_ATTEMPTS = 12;
+constexpr unsigned int CLIENT_CONNECT_INTERVAL_MS = 500;
+constexpr unsigned int SHUTDOWN_BLOCK_MS = 100;
+
+bool IsSlot(i32 nSlot)
+{
+    return nSlot >= 0 && nSlot < NETWORK_SLOT_COUNT;
+}
+
+// The password with its terminating zero byte, so an empty one is the single byte 0.
+int PasswordLength(const char* szPassword)
+{
+    return (int)strlen(szPassword) + 1;
+}
+} // namespace
+
+CNetwork::CNetwork()
+    : m_bIsServer(0), m_pPeer(nullptr), m_pFileTransfer(nullptr), m_Handlers(),
+      m_ServerAddress(RakNet::UNASSIGNED_SYSTEM_ADDRESS), m_bClosingWithNotice()
+{
+    m_PendingPushCompletions.reserve(NETWORK_SLOT_COUNT);
+    m_DeliveringPushCompletions.reserve(NETWORK_SLOT_COUNT);
+}
+
+CNetwork::~CNetwork()
+{
+    if (m_pPeer)
+    {
+        m_pPeer->Shutdown(SHUTDOWN_BLOCK_MS, 0, LOW_PRIORITY);
+        RakNet::RakPeerInterface::DestroyInstance(m_pPeer);
+        m_pPeer = nullptr;
+    }
+    if (m_pFileTransfer)
+    {
+        RakNet::FileListTransfer::DestroyInstance(m_pFileTransfer);
+        m_pFileTransfer = nullptr;
+    }
+}
+
+bool CNetwork::StartServer(i32 nMaxPlayers, i32 nPort, const char* szPassword, const char* szBindHost)
+{
+    if (m_pPeer)
+        return false;
+    const char* szHost = szBindHost ? szBindHost : "";
+    RakNet::SocketDescriptor descriptor;
+    // The library copies the host into a fixed field unchecked, and keeps the port in 16 bits.
+    if (nPort < 0 || nPort > 65535 || strlen(szHost) >= sizeof(descriptor.hostAddress))
+        return false;
+    descriptor.port = (unsigned short)nPort;
+    memcpy(descriptor.hostAddress, szHost, strlen(szHost) + 1);
+
+    m_pPeer = RakNet::RakPeerInterface::GetInstance();
+    // Attached before the socket exists, so no datagram passes the responder by.
+    m_pPeer->SetIncomingDatagramEventHandler(OnIncomingDatagram);
+    if (m_pPeer->Startup(NETWORK_SLOT_COUNT, &descriptor, 1, LIBRARY_THREAD_PRIORITY) != RakNet::RAKNET_STARTED)
+        return false;
+    SetMaxConnections(nMaxPlayers);
+    m_pPeer->SetOccasionalPing(true);
+    SetPassword(szPassword);
+    AttachFileTransfer();
+    m_pFileTransfer->AddCallback(&g_ServerFileListCB);
+    m_pFileTransfer->StartIncrementalReadThreads(1, LIBRARY_THREAD_PRIORITY);
+    m_bIsServer = 1;
+    return true;
+}
+
+bool CNetwork::StartClient(const char* szHost, i32 nPort, const char* szPassword, const char* szLocalHost)
+{
+    if (m_pPeer || !szHost || nPort < 0 || nPort > 65535)
+        return false;
+    RakNet::SocketDescriptor descriptor;
+    if (szLocalHost)
+    {
+        if (strlen(szLocalHost) >= sizeof(descriptor.hostAddress))
+            return false;
+        memcpy(descriptor.hostAddress, szLocalHost, strlen(szLocalHost) + 1);
+    }
+    m_pPeer = RakNet::RakPeerInterface::GetInstance();
+    if (m_pPeer->Startup(1, &descriptor, 1, LIBRARY_THREAD_PRIORITY) != RakNet::RAKNET_STARTED)
+        return false;
+    const char* szPass = szPassword ? szPassword : "";
+    if (m_pPeer->Connect(szHost, (unsigned short)nPort, szPass, PasswordLength(szPass), nullptr, 0,
+                         CLIENT_CONNECT_ATTEMPTS, CLIENT_CONNECT_INTERVAL_MS, 0) != RakNet::CONNECTION_ATTEMPT_STARTED)
+        return false;
+    m_pPeer->SetOccasionalPing(true);
+    AttachFileTransfer();
+    return true;
+}
+
+void CNetwork::AttachFileTransfer()
+{
+    m_pFileTransfer = RakNet::FileListTransfer::GetInstance();
+    m_pPeer->AttachPlugin(m_pFileTransfer);
+}
+
+u16 CNetwork::SetupFileReceive()
+{
+    if (!m_pFileTransfer)
+        return 0;
+    return m_pFileTransfer->SetupReceive(&g_ClientFileListCB, false, m_ServerAddress);
+}
+
+void CNetwork::SetDatagramFilter(DatagramFilter pfnFilter)
+{
+    s_pfnDatagramFilter.store(pfnFilter);
+}
+
+bool CNetwork::OnIncomingDatagram(RakNet::RNS2RecvStruct* pRecv)
+{
+    DatagramFilter pfnFilter = s_pfnDatagramFilter.load();
+    if (!pfnFilter || pRecv->bytesRead <= 0)
+        return true;
+    u32 dwAddress = pRecv->systemAddress.address.addr4.sin_addr.s_addr;
+    u16 wPort = pRecv->systemAddress.GetPort();
+    if (pfnFilter(pRecv->socket, dwAddress, wPort, (const u8*)pRecv->data, (u32)pRecv->bytesRead) != 1)
+        return true;
+    // The library neither queues nor frees a consumed datagram's record: hand it back here.
+    pRecv->socket->GetEventHandler()->DeallocRNS2RecvStruct(pRecv, __FILE__, __LINE__);
+    return false;
+}
+
+void CNetwork::SendDatagram(RakNet::RakNetSocket2* pSocket, u32 dwAddress, u16 wPort, const u8* pData, u32 nLength)
+{
+    if (!pSocket || !pData || nLength == 0)
+        return;
+    RakNet::RNS2_SendParameters params;
+    params.data = (char*)pData;
+    params.length = (int)nLength;
+    params.systemAddress.address.addr4.sin_family = AF_INET;
+    params.systemAddress.address.addr4.sin_addr.s_addr = dwAddress;
+    params.systemAddress.SetPortHostOrder(wPort);
+    pSocket->Send(&params, __FILE__, __LINE__);
+}
+
+bool CNetwork::RegisterHandler(i32 nId, MessageHandler pfnHandler)
+{
+    if (nId < FIRST_HANDLER_ID || nId > LAST_HANDLER_ID)
+        return false;
+    m_Handlers[nId - FIRST_HANDLER_ID] = pfnHandler;
+    return true;
+}
+
+void CNetwork::CallHandler(i32 nHandlerId, i32 nSlot, i32 nMessageId, const u8* pData, u32 nLength)
+{
+    if (nHandlerId < FIRST_HANDLER_ID || nHandlerId > LAST_HANDLER_ID)
+        return;
+    MessageHandler pfnHandler = m_Handlers[nHandlerId - FIRST_HANDLER_ID];
+    if (pfnHandler)
+        pfnHandler(nSlot, nMessageId, pData, nLength);
+}
+
+void CNetwork::Process()
+{
+    if (!m_pPeer)
+        return;
+    for (RakNet::Packet* pPacket = m_pPeer->Receive(); pPacket; pPacket = m_pPeer->Receive())
+    {
+        HandlePacket(pPacket);
+        m_pPeer->DeallocatePacket(pPacket);
+    }
+    DeliverPushCompletions();
+}
+
+void CNetwork::HandlePacket(const RakNet::Packet* pPacket)
+{
+    i32 nId = 0;
+    const u8* pData = nullptr;
+    u32 nLength = 0;
+    if (!ParseMessageId(pPacket, &nId, &pData, &nLength))
+        return;
+    // A client can put any byte behind a time stamp; library events only count as the packet's
+    // own first byte, which a remote system cannot forge.
+    if (pPacket->data[0] == ID_TIMESTAMP && nId < FIRST_HANDLER_ID)
+        return;
+    if (!m_bIsServer)
+    {
+        if (nId == ID_CONNECTION_REQUEST_ACCEPTED)
+            m_ServerAddress = pPacket->systemAddress;
+        DispatchPacket(-1, nId, pData, nLength);
+        return;
+    }
+    i32 nSlot = FindPacketSlot(pPacket, nId);
+    if (nSlot >= 0)
+        DispatchPacket(nSlot, nId, pData, nLength);
+}
+
+i32 CNetwork::FindPacketSlot(const RakNet::Packet* pPacket, i32 nId)
+{
+    // The end of a connection carries the slot it held: by the time the event is read, the slot
+    // may already hold a new connection, and the address lookup would miss it.
+    if (nId == ID_DISCONNECTION_NOTIFICATION || nId == ID_CONNECTION_LOST)
+    {
+        i32 nRecorded = pPacket->systemAddress.systemIndex;
+        return IsSlot(nRecorded) ? nRecorded : -1;
+    }
+    i32 nSlot = GetSlotFromAddress(pPacket->systemAddress);
+    return IsSlot(nSlot) ? nSlot : -1;
+}
+
+bool CNetwork::DispatchPacket(i32 nSlot, i32 nId, const u8* pData, u32 nLength)
+{
+    if (m_bIsServer)
+        DispatchServer(nSlot, nId, pData, nLength);
+    else
+        DispatchClient(nId, pData, nLength);
+    return true;
+}
+
+bool CNetwork::DispatchServer(i32 nSlot, i32 nId, const u8* pData, u32 nLength)
+{
+    switch (nId)
+    {
+    case ID_NEW_INCOMING_CONNECTION:
+    case ID_DISCONNECTION_NOTIFICATION:
+    case ID_CONNECTION_LOST:
+        if (IsSlot(nSlot))
+            m_bClosingWithNotice[nSlot] = 0;
+        CallHandler(nId == ID_NEW_INCOMING_CONNECTION ? ID_NET_CONNECTED : ID_NET_DISCONNECTED, nSlot, nId, pData,
+                    nLength);
+        return true;
+    case ID_NET_DISCONNECTED:
+    case ID_NET_CONNECTED:
+    case ID_NET_FILE_PUSHES_COMPLETE:
+        return true; // only the layer raises these
+    default:
+        CallHandler(nId, nSlot, nId, pData, nLength);
+        return true;
+    }
+}
+
+bool CNetwork::DispatchClient(i32 nId, const u8* pData, u32 nLength)
+{
+    if (nId == ID_CONNECTION_REQUEST_ACCEPTED)
+        CallHandler(ID_NET_CONNECTED, -1, nId, pData, nLength);
+    else if (nId == ID_CONNECTION_ATTEMPT_FAILED || (nId >= ID_NEW_INCOMING_CONNECTION && nId <= ID_IP_RECENTLY_CONNECTED))
+        CallHandler(ID_NET_DISCONNECTED, -1, nId, pData, nLength);
+    else if (nId == ID_NET_DISCONNECTED || nId == ID_NET_CONNECTED ||
+             (nId >= ID_NET_FILE_PROGRESS && nId <= ID_NET_DOWNLOAD_COMPLETE))
+        return true; // only the layer raises these
+    else
+        CallHandler(nId, -1, nId, pData, nLength);
+    return true;
+}
+
+void CNetwork::QueuePushCompletion(i32 nSlot)
+{
+    if (!IsSlot(nSlot))
+        return;
+    std::lock_guard<std::mutex> lock(m_PendingPushMutex);
+    m_PendingPushCompletions.push_back(nSlot);
+}
+
+void CNetwork::DeliverPushCompletions()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_PendingPushMutex);
+        if (m_PendingPushCompletions.empty())
+            return;
+        m_DeliveringPushCompletions.swap(m_PendingPushCompletions);
+    }
+    // Handlers run unlocked: one may start a transfer that completes at once and records again.
+    for (i32 nSlot : m_DeliveringPushCompletions)
+        CallHandler(ID_NET_FILE_PUSHES_COMPLETE, nSlot, ID_NET_FILE_PUSHES_COMPLETE, nullptr, 0);
+    m_DeliveringPushCompletions.clear();
+}
+
+RakNet::SystemAddress CNetwork::GetSlotAddress(i32 nSlot)
+{
+    if (!m_pPeer || !IsSlot(nSlot))
+        return RakNet::UNASSIGNED_SYSTEM_ADDRESS;
+    return m_pPeer->GetSystemAddressFromIndex((unsigned int)nSlot);
+}
+
+i32 CNetwork::GetSlotFromAddress(const RakNet::SystemAddress& address)
+{
+    return m_pPeer ? m_pPeer->GetIndexFromSystemAddress(address) : -1;
+}
+
+void CNetwork::SendBytes(const u8* pData, u32 nLength, PacketPriority ePriority, PacketReliability eReliability,
+                         i32 nChannel, const RakNet::SystemAddress& target, bool bBroadcast)
+{
+    if (!m_pPeer || !pData || nLength == 0)
+        return;
+    m_pPeer->Send((const char*)pData, (int)nLength, ePriority, eReliability, (char)nChannel, target, bBroadcast, 0);
+}
+
+void CNetwork::Send(i32 nSlot, RakNet::BitStream* pStream, PacketPriority ePriority, PacketReliability eReliability,
+                    i32 nChannel)
+{
+    if (!pStream)
+        return;
+    bool bAll = nSlot == -1;
+    SendBytes(pStream->GetData(), pStream->GetNumberOfBytesUsed(), ePriority, eReliability, nChannel,
+              bAll ? RakNet::UNASSIGNED_SYSTEM_ADDRESS : GetSlotAddress(nSlot), bAll);
+}
+
+void CNetwork::SendToAll(RakNet::BitStream* pStream, PacketPriority ePriority, PacketReliability eReliability,
+                         i32 nChannel)
+{
+    if (pStream)
+        SendRawToAll(pStream->GetData(), pStream->GetNumberOfBytesUsed(), ePriority, eReliability, nChannel);
+}
+
+void CNetwork::SendRawToAll(const u8* pData, u32 nLength, PacketPriority ePriority, PacketReliability eReliability,
+                            i32 nChannel)
+{
+    SendBytes(pData, nLength, ePriority, eReliability, nChannel, RakNet::UNASSIGNED_SYSTEM_ADDRESS, true);
+}
+
+void CNetwork::SendToAllExcept(i32 nSlot, RakNet::BitStream* pStream, PacketPriority ePriority,
+                               PacketReliability eReliability, i32 nChannel)
+{
+    if (pStream)
+        SendBytes(pStream->GetData(), pStream->GetNumberOfBytesUsed(), ePriority, eReliability, nChannel,
+                  GetSlotAddress(nSlot), true);
+}
+
+void CNetwork::CloseConnection(i32 nSlot, bool bSilent)
+{
+    if (!m_pPeer)
+        return;
+    RakNet::SystemAddress address = GetSlotAddress(nSlot);
+    if (address == RakNet::UNASSIGNED_SYSTEM_ADDRESS)
+        return;
+    // A silent close resets the connection at once and would throw away a refusal or kick notice
+    // that is still being delivered; the notified close already under way ends the connection.
+    if (bSilent && m_bClosingWithNotice[nSlot])
+        return;
+    if (!bSilent)
+        m_bClosingWithNotice[nSlot] = 1;
+    m_pPeer->CloseConnection(address, !bSilent, 0, IMMEDIATE_PRIORITY);
+}
+
+void CNetwork::BanIP(const char* szAddress)
+{
+    if (m_pPeer && szAddress)
+        m_pPeer->AddToBanList(szAddress, 0);
+}
+
+void CNetwork::UnbanIP(const char* szAddress)
+{
+    if (m_pPeer && szAddress)
+        m_pPeer->RemoveFromBanList(szAddress);
+}
+
+bool CNetwork::IsIPBanned(const char* szAddress)
+{
+    return m_pPeer && szAddress && m_pPeer->IsBanned(szAddress);
+}
+
+u32 CNetwork::GetPlayerIP(i32 nSlot)
+{
+    return GetSlotAddress(nSlot).address.addr4.sin_addr.s_addr;
+}
+
+i32 CNetwork::GetPlayerPing(i32 nSlot)
+{
+    RakNet::SystemAddress address = GetSlotAddress(nSlot);
+    if (address == RakNet::UNASSIGNED_SYSTEM_ADDRESS)
+        return -1;
+    return m_pPeer->GetLastPing(address);
+}
+
+void CNetwork::SetMaxConnections(i32 nMaxConnections)
+{
+    if (!m_pPeer)
+        return;
+    if (nMaxConnections < 0)
+        nMaxConnections = 0;
+    if (nMaxConnections > NETWORK_SLOT_COUNT)
+        nMaxConnections = NETWORK_SLOT_COUNT;
+    m_pPeer->SetMaximumIncomingConnections((unsigned short)nMaxConnections);
+}
+
+i32 CNetwork::GetMaxConnections()
+{
+    return m_pPeer ? (i32)m_pPeer->GetMaximumIncomingConnections() : 0;
+}
+
+void CNetwork::SetPassword(const char* szPassword)
+{
+    if (!m_pPeer)
+        return;
+    const char* szPass = szPassword ? szPassword : "";
+    m_pPeer->SetIncomingPassword(szPass, PasswordLength(szPass));
+}
