@@ -27,6 +27,43 @@ bool IsSlot(i32 nSlot)
     return nSlot >= 0 && nSlot < NETWORK_SLOT_COUNT;
 }
 
+// The receive records of a socket come from its event handler (the peer).
+RakNet::RNS2EventHandler* GetReceivePool(RakNet::RakNetSocket2* pSocket)
+{
+    if (!pSocket)
+        return nullptr;
+    if (pSocket->GetEventHandler())
+        return pSocket->GetEventHandler();
+    if (pSocket->IsBerkleySocket())
+        return static_cast<RakNet::RNS2_Berkley*>(pSocket)->GetBindings()->eventHandler;
+    return nullptr;
+}
+
+// Four decimal numbers 0 to 255 joined by dots: the only host form the library binds as given
+// (anything else would become the broadcast address and a socket that hears nothing).
+bool IsDottedIPv4(const char* szHost)
+{
+    int nParts = 0;
+    const char* p = szHost;
+    while (nParts < 4)
+    {
+        int nValue = 0;
+        int nDigits = 0;
+        while (*p >= '0' && *p <= '9' && nDigits < 4)
+        {
+            nValue = nValue * 10 + (*p - '0');
+            ++nDigits;
+            ++p;
+        }
+        if (nDigits == 0 || nDigits > 3 || nValue > 255)
+            return false;
+        ++nParts;
+        if (nParts < 4 && *p++ != '.')
+            return false;
+    }
+    return *p == '\0';
+}
+
 // The password with its terminating zero byte, so an empty one is the single byte 0.
 int PasswordLength(const char* szPassword)
 {
@@ -65,6 +102,8 @@ bool CNetwork::StartServer(i32 nMaxPlayers, i32 nPort, const char* szPassword, c
     RakNet::SocketDescriptor descriptor;
     // The library copies the host into a fixed field unchecked, and keeps the port in 16 bits.
     if (nPort < 0 || nPort > 65535 || strlen(szHost) >= sizeof(descriptor.hostAddress))
+        return false;
+    if (szHost[0] != '\0' && !IsDottedIPv4(szHost))
         return false;
     descriptor.port = (unsigned short)nPort;
     memcpy(descriptor.hostAddress, szHost, strlen(szHost) + 1);
@@ -130,12 +169,16 @@ bool CNetwork::OnIncomingDatagram(RakNet::RNS2RecvStruct* pRecv)
     DatagramFilter pfnFilter = s_pfnDatagramFilter.load();
     if (!pfnFilter || pRecv->bytesRead <= 0)
         return true;
+    // The library neither queues nor frees a consumed datagram's record: it goes back to the
+    // pool it came from. Without that pool the datagram stays the library's.
+    RakNet::RNS2EventHandler* pPool = GetReceivePool(pRecv->socket);
+    if (!pPool)
+        return true;
     u32 dwAddress = pRecv->systemAddress.address.addr4.sin_addr.s_addr;
     u16 wPort = pRecv->systemAddress.GetPort();
     if (pfnFilter(pRecv->socket, dwAddress, wPort, (const u8*)pRecv->data, (u32)pRecv->bytesRead) != 1)
         return true;
-    // The library neither queues nor frees a consumed datagram's record: hand it back here.
-    pRecv->socket->GetEventHandler()->DeallocRNS2RecvStruct(pRecv, __FILE__, __LINE__);
+    pPool->DeallocRNS2RecvStruct(pRecv, __FILE__, __LINE__);
     return false;
 }
 
