@@ -203,6 +203,15 @@ public:
     /// Keeps a position inside the fixed world box; non-finite components become 0.
     static void ClampToWorld(CVector& vec);
 
+    // Bans: the library's ban list, filled from and mirrored in the ban list file.
+    /// Fills the library's ban list from the file; a missing file means no bans.
+    void LoadBanList();
+    /// Bans the address in the library and appends it to the file. False, changing nothing, when
+    /// the address is not 1 to 15 characters free of white space and control bytes.
+    bool BanAddress(const char* szAddress);
+    /// Lifts the library's ban and removes every copy of the address from the file; true when found.
+    bool UnbanAddress(const char* szAddress);
+
 private:
     void SetDefaults();
     void ProcessConnectSweep();
