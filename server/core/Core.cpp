@@ -2,7 +2,10 @@
 
 #include "core/Globals.h"
 #include "core/Log.h"
+#include "core/ProcessExit.h"
+#include "core/QueryResponder.h"
 #include "core/Timer.h"
+#include "network/Network.h"
 #include "platform/Clock.h"
 
 #include <cmath>
@@ -50,7 +53,11 @@ CCore::CCore(int argc, char** argv) : CCore(DefaultsOnly{})
     ReadConfig();
     ApplyAppendName();
 
-    // The pools, the store, the plugins and the network join here as they are built.
+    // The plugins and the store join here as they are built.
+
+    StartNetwork();
+
+    // The ban list, the handlers and the pools join here as they are built.
 
     printf("** Started DRUX 0.4 Server **\n");
     printf(" Port: %d\n Max players: %d\n\n", m_nPort, m_nMaxPlayers);
@@ -59,11 +66,39 @@ CCore::CCore(int argc, char** argv) : CCore(DefaultsOnly{})
     m_dwLastPerfReport = s_pfnTickSource();
 
     SetRunning(1);
+    PublishQuerySnapshot();
 }
 
 CCore::~CCore()
 {
     printf("** Shutting down server **\n");
+    delete g_pNetwork;
+    g_pNetwork = nullptr;
+}
+
+void CCore::StartNetwork()
+{
+    CNetwork::SetDatagramFilter(ProcessQueryPacket);
+    g_pNetwork = new CNetwork();
+    if (!g_pNetwork->StartServer(m_nMaxPlayers, m_nPort, m_szPassword, m_szBindHost))
+    {
+        LogPrintf("Unable to start server on host: %s port: %d. Port in use?", m_szBindHost, m_nPort);
+        ExitClosingFiles(1);
+    }
+}
+
+void CCore::PublishQuerySnapshot()
+{
+    QuerySnapshot snapshot;
+    memset(&snapshot, 0, sizeof(snapshot));
+    SafeStrCopyFits(snapshot.szVersion, m_szVersion, sizeof(snapshot.szVersion));
+    snapshot.bPassworded = IsPassworded() ? 1 : 0;
+    snapshot.wMaxPlayers = (u16)m_nMaxPlayers;
+    SafeStrCopyFits(snapshot.szServerName, m_szServerName, sizeof(snapshot.szServerName));
+    SafeStrCopyFits(snapshot.szGameMode, m_szGameModeText, sizeof(snapshot.szGameMode));
+    SafeStrCopyFits(snapshot.szMapName, m_szMapName, sizeof(snapshot.szMapName));
+    // The players' names join the snapshot with the player pool.
+    g_QueryResponder.Publish(snapshot);
 }
 
 void CCore::SetDefaults()
@@ -132,12 +167,17 @@ void CCore::Process()
     (void)fElapsed; // goes to the plugins' frame callback
     UpdateTickCount();
 
+    u64 qwPacketsStart = GetMicroseconds();
+    if (g_pNetwork)
+        g_pNetwork->Process();
+    AddProfileTime(PROFILE_PACKETS, GetMicroseconds() - qwPacketsStart);
+
     ProcessConnectSweep();
 
-    if (!m_bRunning)
-        return;
+    if (m_bRunning)
+        ProcessClock();
 
-    ProcessClock();
+    PublishQuerySnapshot();
 }
 
 void CCore::ProcessConnectSweep()

@@ -65,6 +65,8 @@ public:
 
     /// One frame.
     void Process();
+    /// Hands the server's state to the query responder (end of construction and of every frame).
+    void PublishQuerySnapshot();
 
     // Lifecycle and frame timing.
     void SetRunning(u8 bRunning) { m_bRunning = bRunning; }
@@ -214,6 +216,8 @@ public:
 
 private:
     void SetDefaults();
+    /// Creates and starts the network layer; a failure ends the process with status 1.
+    void StartNetwork();
     void ProcessConnectSweep();
 
     i32 m_nMaxPlayers;

@@ -1,7 +1,9 @@
 // CCore's settings: text and number accessors, spawn classes, options and the world clamp.
 #include "Core.h"
 
+#include "core/Globals.h"
 #include "core/Log.h"
+#include "network/Network.h"
 
 #include <cstring>
 
@@ -33,8 +35,10 @@ bool CCore::SetServerName(const char* szName)
 
 bool CCore::SetPassword(const char* szPassword)
 {
-    // The network layer's incoming password follows once the network exists.
-    return SafeStrCopyFits(m_szPassword, szPassword, sizeof(m_szPassword));
+    bool bFitted = SafeStrCopyFits(m_szPassword, szPassword, sizeof(m_szPassword));
+    if (g_pNetwork)
+        g_pNetwork->SetPassword(m_szPassword);
+    return bFitted;
 }
 
 bool CCore::SetGameModeText(const char* szText)
@@ -64,7 +68,8 @@ void CCore::SetMaxPlayers(i32 nMaxPlayers)
     if (nMaxPlayers > m_nMaxPlayersCap)
         nMaxPlayers = m_nMaxPlayersCap;
     m_nMaxPlayers = nMaxPlayers;
-    // The network layer's maximum of incoming connections follows once the network exists.
+    if (g_pNetwork)
+        g_pNetwork->SetMaxConnections(nMaxPlayers);
 }
 
 u8 CCore::GetConnectionState(i32 nSlot) const
