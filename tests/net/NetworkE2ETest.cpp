@@ -1,0 +1,277 @@
+// The network layer and the query responder against the real server process.
+#include "harness/ServerProcess.h"
+#include "netclient/TestClient.h"
+
+#include "MessageIdentifiers.h"
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <cstring>
+#include <fstream>
+#include <netinet/in.h>
+#include <string>
+#include <sys/socket.h>
+#include <unistd.h>
+#include <vector>
+
+namespace
+{
+const char* const kStarted = "** Started DRUX 0.4 Server **";
+
+bool StartServer(CServerProcess& server, const ServerOptions& opts = ServerOptions{})
+{
+    return server.Start(opts) && server.WaitForLine(kStarted, 10000);
+}
+
+// A browser's side of the query protocol: a plain UDP socket on loopback.
+class CQuerySocket
+{
+public:
+    explicit CQuerySocket(u16 wPort) : m_nFd(socket(AF_INET, SOCK_DGRAM, 0))
+    {
+        m_Server.sin_family = AF_INET;
+        m_Server.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        m_Server.sin_port = htons(wPort);
+    }
+    ~CQuerySocket()
+    {
+        if (m_nFd >= 0)
+            close(m_nFd);
+    }
+
+    void Send(const std::vector<u8>& request)
+    {
+        sendto(m_nFd, request.data(), request.size(), 0, (const sockaddr*)&m_Server, sizeof(m_Server));
+    }
+
+    /// The next datagram within the time-out; false when none came.
+    bool Receive(std::vector<u8>& reply, int nTimeoutMs)
+    {
+        timeval timeout{nTimeoutMs / 1000, (nTimeoutMs % 1000) * 1000};
+        setsockopt(m_nFd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof(timeout));
+        u8 abyBuffer[4096];
+        ssize_t nGot = recv(m_nFd, abyBuffer, sizeof(abyBuffer), 0);
+        if (nGot < 0)
+            return false;
+        reply.assign(abyBuffer, abyBuffer + nGot);
+        return true;
+    }
+
+    std::vector<u8> Ask(const std::vector<u8>& request, int nTimeoutMs = 2000)
+    {
+        Send(request);
+        std::vector<u8> reply;
+        Receive(reply, nTimeoutMs);
+        return reply;
+    }
+
+private:
+    int m_nFd;
+    sockaddr_in m_Server{};
+};
+
+std::vector<u8> Query(u8 byOpcode, std::vector<u8> extra = {})
+{
+    std::vector<u8> request = {'D', 'R', 'U', 'X', 0x7F, 0, 0, 1, 0x1F, 0x90, byOpcode};
+    request.insert(request.end(), extra.begin(), extra.end());
+    return request;
+}
+
+std::vector<u8> Bytes(const std::string& str)
+{
+    return std::vector<u8>(str.begin(), str.end());
+}
+
+long ResidentKilobytes(int nPid)
+{
+    std::ifstream status("/proc/" + std::to_string(nPid) + "/status");
+    std::string strLine;
+    while (std::getline(status, strLine))
+        if (strLine.rfind("VmRSS:", 0) == 0)
+            return std::stol(strLine.substr(6));
+    return -1;
+}
+} // namespace
+
+TEST(NetworkE2E, ClientConnectsWithTheEmptyPassword)
+{
+    CServerProcess server;
+    ASSERT_TRUE(StartServer(server));
+    CTestClient client;
+    ASSERT_TRUE(client.Connect(server.Port()));
+    EXPECT_TRUE(client.IsConnected());
+    // Nothing is handled yet: the connection stays and the server says nothing.
+    EXPECT_TRUE(client.ExpectSilence(300));
+    EXPECT_TRUE(client.IsConnected());
+    client.Disconnect();
+    ASSERT_TRUE(server.Stop());
+    EXPECT_EQ(server.ExitStatus(), 0);
+}
+
+TEST(NetworkE2E, ConfiguredPasswordAndWrongOnes)
+{
+    CServerProcess server;
+    ServerOptions opts;
+    opts.strServerCfg = "password abc\n";
+    ASSERT_TRUE(StartServer(server, opts));
+    for (const char* szWrong : {"abd", "", "abcd", "ABC"})
+    {
+        CTestClient wrong;
+        ASSERT_TRUE(wrong.StartConnect(server.Port(), szWrong));
+        EXPECT_EQ(wrong.WaitForConnectResult(), ID_INVALID_PASSWORD) << szWrong;
+    }
+    CTestClient right;
+    EXPECT_TRUE(right.Connect(server.Port(), "abc"));
+    ASSERT_TRUE(server.Stop());
+}
+
+TEST(NetworkE2E, SecondServerOnThePortExitsWithStatusOne)
+{
+    CServerProcess first;
+    ASSERT_TRUE(StartServer(first));
+    CServerProcess second;
+    ServerOptions opts;
+    opts.bPassPort = false;
+    opts.args = {"-port", std::to_string(first.Port())};
+    ASSERT_TRUE(second.Start(opts));
+    ASSERT_TRUE(second.WaitForExit(10000));
+    EXPECT_EQ(second.ExitStatus(), 1);
+    std::string strLine =
+        "Unable to start server on host:  port: " + std::to_string(first.Port()) + ". Port in use?\n";
+    EXPECT_NE(second.Output().find(strLine), std::string::npos) << second.Output();
+    EXPECT_EQ(second.Output().find(kStarted), std::string::npos);
+    // The line is logged, and the log file was closed with it.
+    EXPECT_NE(second.ReadFile("server_log.txt").find(strLine), std::string::npos);
+
+    // The first server is unharmed.
+    CTestClient client;
+    EXPECT_TRUE(client.Connect(first.Port()));
+}
+
+TEST(NetworkE2E, UnusableBindHostExitsWithStatusOne)
+{
+    for (const std::string& strHost : {std::string("999.1.1.1"), std::string("localhost"), std::string(40, '1')})
+    {
+        const char* szHost = strHost.c_str();
+        CServerProcess server;
+        ServerOptions opts;
+        opts.strServerCfg = "bindhost " + strHost + "\n";
+        ASSERT_TRUE(server.Start(opts));
+        ASSERT_TRUE(server.WaitForExit(10000)) << szHost;
+        EXPECT_EQ(server.ExitStatus(), 1) << szHost;
+        std::string strLine = std::string("Unable to start server on host: ") + szHost +
+                              " port: " + std::to_string(server.Port()) + ". Port in use?";
+        EXPECT_NE(server.Output().find(strLine), std::string::npos) << server.Output();
+    }
+}
+
+TEST(NetworkE2E, BindHostServesThatAddress)
+{
+    CServerProcess server;
+    ServerOptions opts;
+    opts.strServerCfg = "bindhost 127.0.0.1\n";
+    ASSERT_TRUE(StartServer(server, opts));
+    CTestClient client;
+    EXPECT_TRUE(client.Connect(server.Port()));
+}
+
+TEST(NetworkE2E, QueryRepliesByteForByte)
+{
+    CServerProcess server;
+    ASSERT_TRUE(StartServer(server));
+    CQuerySocket browser(server.Port());
+
+    std::vector<u8> info = Bytes(std::string("UX04\x7F\0\0\x01\x1F\x90i", 11));
+    std::vector<u8> body = Bytes(std::string("04rel004\0\0\0\0" // version, 12 bytes
+                                             "\0"               // no password
+                                             "\0\0"             // players
+                                             "\x32\0"           // player limit 50
+                                             "\x0B\0\0\0DRUX Server"
+                                             "\x07\0\0\0Default"
+                                             "\x08\0\0\0Corvanna",
+                                             55));
+    info.insert(info.end(), body.begin(), body.end());
+    ASSERT_EQ(info.size(), 66u);
+    EXPECT_EQ(browser.Ask(Query('i')), info);
+    EXPECT_EQ(browser.Ask(Query('i', std::vector<u8>(9, 0xEE))), info); // a 20-byte request
+
+    EXPECT_EQ(browser.Ask(Query('c')), Bytes(std::string("UX04\x7F\0\0\x01\x1F\x90" "c\0\0", 13)));
+
+    std::vector<u8> ping = Query('p', {0xDE, 0xAD, 0xBE, 0xEF});
+    std::vector<u8> echo = ping;
+    memcpy(echo.data(), "UX04", 4);
+    EXPECT_EQ(browser.Ask(ping), echo);
+}
+
+TEST(NetworkE2E, QueryRepliesFollowTheSettings)
+{
+    CServerProcess server;
+    ServerOptions opts;
+    opts.strServerCfg = "password x\nmaxplayers 20\nservername Elsewhere\n";
+    ASSERT_TRUE(StartServer(server, opts));
+    CQuerySocket browser(server.Port());
+    std::vector<u8> reply = browser.Ask(Query('i'));
+    ASSERT_GE(reply.size(), 41u);
+    EXPECT_EQ(reply[23], 1);
+    EXPECT_EQ(reply[26], 20);
+    EXPECT_EQ(reply[27], 0);
+    EXPECT_EQ(reply[28], 9);
+    EXPECT_EQ(std::string(reply.begin() + 32, reply.begin() + 41), "Elsewhere");
+}
+
+TEST(NetworkE2E, MalformedQueriesGetNoAnswerAndTheServerKeepsServing)
+{
+    CServerProcess server;
+    ASSERT_TRUE(StartServer(server));
+    CQuerySocket browser(server.Port());
+    std::vector<u8> tenBytes = Query('i');
+    tenBytes.pop_back();
+    std::vector<u8> lower = Query('i');
+    memcpy(lower.data(), "drux", 4);
+    for (const std::vector<u8>& request :
+         {tenBytes, lower, Query('p', {1, 2, 3}), Query('p', {1, 2, 3, 4, 5}), Query('x'), Query('I')})
+        browser.Send(request);
+    std::vector<u8> reply;
+    EXPECT_FALSE(browser.Receive(reply, 500)) << reply.size() << " bytes came back";
+
+    // The library got those datagrams and shrugged; queries and game connections still work.
+    EXPECT_EQ(browser.Ask(Query('c')).size(), 13u);
+    CTestClient client;
+    EXPECT_TRUE(client.Connect(server.Port()));
+    ASSERT_TRUE(server.Stop());
+    EXPECT_EQ(server.ExitStatus(), 0);
+}
+
+// Answered queries must not leave anything behind in the server: thousands of them leave its
+// resident memory where it was.
+TEST(NetworkE2E, AnsweredQueriesLeaveMemoryFlat)
+{
+    CServerProcess server;
+    ASSERT_TRUE(StartServer(server));
+    CQuerySocket browser(server.Port());
+
+    auto flood = [&](int nRounds) {
+        int nAnswered = 0;
+        std::vector<u8> reply;
+        for (int nRound = 0; nRound < nRounds; ++nRound)
+        {
+            // Bursts small enough for the socket buffers; every answer is read before the next.
+            for (int i = 0; i < 50; ++i)
+                browser.Send(i % 2 ? Query('p', {1, 2, 3, 4}) : Query('i'));
+            for (int i = 0; i < 50 && browser.Receive(reply, 1000); ++i)
+                ++nAnswered;
+        }
+        return nAnswered;
+    };
+    flood(40); // warm-up: the library's pools and the allocator settle
+    long nBefore = ResidentKilobytes(server.Pid());
+    ASSERT_GT(nBefore, 0);
+    int nAnswered = flood(400);
+    long nAfter = ResidentKilobytes(server.Pid());
+    EXPECT_GE(nAnswered, 19000);
+    // A kept receive record per answer would be well over 20 MB here.
+    EXPECT_LT(nAfter - nBefore, 4096) << "before " << nBefore << " kB, after " << nAfter << " kB";
+    CTestClient client;
+    EXPECT_TRUE(client.Connect(server.Port()));
+}
