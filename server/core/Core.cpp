@@ -72,6 +72,7 @@ CCore::CCore(int argc, char** argv) : CCore(DefaultsOnly{})
 CCore::~CCore()
 {
     printf("** Shutting down server **\n");
+    // The pools go before the network layer once they exist: their players still send.
     delete g_pNetwork;
     g_pNetwork = nullptr;
 }

@@ -281,6 +281,17 @@ TEST_F(LoopbackTest, AddressesPingsAndBans)
     EXPECT_FALSE(m_Server.IsIPBanned("127.0.0.1"));
 }
 
+TEST_F(LoopbackTest, ClientBoundToAnotherLocalAddress)
+{
+    ASSERT_TRUE(StartServer());
+    m_Server.BanIP("127.0.0.1");
+    CTestClient client;
+    int nBefore = CountCalls(146);
+    ASSERT_TRUE(client.StartConnect(m_wPort, "", "127.0.0.1", "127.0.0.2"));
+    ASSERT_TRUE(PumpUntil([&] { return CountCalls(146) > nBefore && client.IsConnected(); }, {&client}));
+    EXPECT_EQ(m_Server.GetPlayerIP(FindCall(146)->nSlot), 0x0200007Fu);
+}
+
 TEST_F(LoopbackTest, PlayerLimitCapsIncomingConnections)
 {
     ASSERT_TRUE(StartServer("", 1));
