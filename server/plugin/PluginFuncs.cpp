@@ -27,21 +27,23 @@ void FillPluginFuncs(PluginFuncs* pFuncs)
 
 const PluginFuncs* GetFilledPluginFuncs()
 {
-    static const PluginFuncs s_Funcs = [] {
-        PluginFuncs funcs;
-        FillPluginFuncs(&funcs);
-        return funcs;
+    static PluginFuncs s_Funcs;
+    static const bool s_bFilled = [] {
+        FillPluginFuncs(&s_Funcs);
+        return true;
     }();
+    (void)s_bFilled;
     return &s_Funcs;
 }
 
 const PluginFuncs* GetPluginStubFuncs()
 {
-    static const PluginFuncs s_Stubs = [] {
-        PluginFuncs funcs;
-        FillWithStubs(&funcs);
-        return funcs;
+    static PluginFuncs s_Stubs;
+    static const bool s_bFilled = [] {
+        FillWithStubs(&s_Stubs);
+        return true;
     }();
+    (void)s_bFilled;
     return &s_Stubs;
 }
 
