@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build and the tests need, when any is missing.
 set -euo pipefail
-PKGS=(g++ cmake ninja-build make pkg-config npm nodejs openssl patch
-      libgtest-dev libgmock-dev googletest libbenchmark-dev)
+PKGS=(g++ cmake ninja-build make openssl patch libgtest-dev libgmock-dev googletest libbenchmark-dev)
 MISSING=()
 for P in "${PKGS[@]}"; do
     dpkg-query -W -f='${Status}' "$P" 2>/dev/null | grep -q "install ok installed" || MISSING+=("$P")
 done
+# npm fetches RakNet; any working npm will do (some machines carry one bundled with their Node.js).
+command -v npm >/dev/null 2>&1 || MISSING+=(npm)
 if [ ${#MISSING[@]} -gt 0 ]; then
     SUDO=""
     [ "$(id -u)" -ne 0 ] && SUDO=sudo

@@ -3,7 +3,7 @@
 set -euo pipefail
 TOP=$(cd "$(dirname "$0")/.." && pwd)
 "$TOP/scripts/install-deps.sh"
-"$TOP/scripts/build.sh" -DDRUX_BUILD_TESTS=OFF -DDRUX_BUILD_BENCH=OFF
+BUILD_TARGET=drux-server "$TOP/scripts/build.sh"
 mkdir -p "$TOP/run"
 cd "$TOP/run"
 exec "$TOP/build/server/core/drux-server" "$@"

@@ -1,0 +1,174 @@
+#include "Core.h"
+
+#include "core/Globals.h"
+#include "core/Log.h"
+#include "core/Timer.h"
+#include "platform/Clock.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+const char* const g_szProfileSlotNames[PROFILE_SLOT_COUNT] = {
+    "Streaming", "Vehicle proximity checks", "Processing players", "Processing vehicles",
+    "Processing pickups", "Processing objects", "Packet processing", "Plugin frame event",
+    "unused", "unused",
+};
+
+static TickSourceFn s_pfnTickSource = PlatformGetTickCount;
+
+f32 GetFrameDeltaSeconds()
+{
+    static bool s_bInitialised = false;
+    static u64 s_qwFrequency = 0;
+    static u64 s_qwPrevious = 0;
+    if (!s_bInitialised)
+    {
+        s_qwFrequency = PlatformGetCounterFrequency();
+        s_qwPrevious = PlatformGetCounter();
+        s_bInitialised = true;
+    }
+    u64 qwNow = PlatformGetCounter();
+    f64 dSeconds = (f64)(qwNow - s_qwPrevious) / (f64)s_qwFrequency;
+    s_qwPrevious = qwNow;
+    return (f32)dSeconds;
+}
+
+bool IsFiniteFloat(f32 fValue)
+{
+    return std::isfinite(fValue);
+}
+
+CCore::CCore(DefaultsOnly)
+{
+    SetDefaults();
+}
+
+CCore::CCore(int argc, char** argv) : CCore(DefaultsOnly{})
+{
+    ParseCommandLine(argc, argv);
+    ReadConfig();
+    ApplyAppendName();
+
+    // The pools, the store, the plugins and the network join here as they are built.
+
+    printf("** Started DRUX 0.4 Server **\n");
+    printf(" Port: %d\n Max players: %d\n\n", m_nPort, m_nMaxPlayers);
+
+    memset(m_qwProfileTime, 0, sizeof(m_qwProfileTime));
+    m_dwLastPerfReport = s_pfnTickSource();
+
+    SetRunning(1);
+}
+
+CCore::~CCore()
+{
+    printf("** Shutting down server **\n");
+}
+
+void CCore::SetDefaults()
+{
+    m_nMaxPlayers = 50;
+    m_nPort = 8192;
+    m_szPassword[0] = '\0';
+    SafeStrCopyFits(m_szServerName, "DRUX Server", sizeof(m_szServerName));
+    SafeStrCopyFits(m_szMapName, "Corvanna", sizeof(m_szMapName));
+    SafeStrCopyFits(m_szGameModeText, "Default", sizeof(m_szGameModeText));
+    m_szAdminPassword[0] = '\0';
+    m_szPlugins[0] = '\0';
+    m_szBindHost[0] = '\0';
+    m_bRunning = 0;
+    m_pStreamer = nullptr;
+    m_pPlayerPool = nullptr;
+    m_pVehiclePool = nullptr;
+    m_pObjectPool = nullptr;
+    m_pPickupPool = nullptr;
+    m_pCheckpointPool = nullptr;
+    m_pVehicleModelTable = nullptr;
+    m_pRadioStreamPool = nullptr;
+    memset(m_byConnectionState, 0, sizeof(m_byConnectionState));
+    memset(m_dwConnectDeadline, 0, sizeof(m_dwConnectDeadline));
+    m_dwLastConnectSweep = 0;
+    m_bUseClasses = 1;
+    m_nPlayerClassCount = 0;
+    m_fWorldBounds[0] = 1550.0f;
+    m_fWorldBounds[1] = -2350.0f;
+    m_fWorldBounds[2] = 1950.0f;
+    m_fWorldBounds[3] = -1950.0f;
+    m_fVehicleRespawnHeight = 200.0f;
+    m_bDeathMessages = 1;
+    m_bJoinMessages = 1;
+    m_bDefaultChatFlag = 0;
+    m_WorldTime = WorldTimeData{0, 12, 0, 0};
+    m_nTimeRate = 0;
+    memset(m_qwProfileTime, 0, sizeof(m_qwProfileTime));
+    m_dwLastPerfReport = 0;
+    m_WorldSettings = WorldSettingsData{0x2620, 0.008f, 1.0f, 6.0f, 10000.0f, 0};
+    m_FadeSettings = FadeSettingsData{4096, 2048, 2.0f, 3.0f, 0xC8C8C8, 4000, 2000};
+    SafeStrCopyFits(m_szVersion, "04rel004", sizeof(m_szVersion));
+    m_nMaxPlayersCap = 100;
+    m_nCmdLinePort = 0;
+    m_bCmdLineBindIp = 0;
+    m_bCmdLineAppendName = 0;
+    m_szCmdLineBindIp[0] = '\0';
+    m_szAppendName[0] = '\0';
+    m_bCmdLineNoAntiCheat = 0;
+    m_bAllowRunAsRoot = 0;
+    m_bAntiCheatDisabled = 0;
+    m_vecSpawnPlayerPos = CVector(475.755f, -1717.149f, 63.102f);
+    m_vecSpawnCameraPos = CVector(477.508f, -1720.071f, 65.049f);
+    m_vecSpawnCameraLookAt = CVector(475.755f, -1717.149f, 63.102f);
+
+    UpdateTickCount();
+    m_dwClockBase = m_dwTickCount;
+    m_dwLastTimeSend = 0;
+    m_dwLastTickSend = m_dwTickCount;
+    m_dwServerTick = m_dwTickCount;
+}
+
+void CCore::Process()
+{
+    f32 fElapsed = GetFrameDeltaSeconds();
+    (void)fElapsed; // goes to the plugins' frame callback
+    UpdateTickCount();
+
+    ProcessConnectSweep();
+
+    if (!m_bRunning)
+        return;
+}
+
+void CCore::ProcessConnectSweep()
+{
+    if (!IntervalPassed(m_dwTickCount, m_dwLastConnectSweep, 100))
+        return;
+    // Slots that connected but sent no join request in time are dropped here once the
+    // network and its kicks exist.
+    m_dwLastConnectSweep = m_dwTickCount;
+}
+
+void CCore::UpdateTickCount()
+{
+    m_dwTickCount = s_pfnTickSource();
+}
+
+void CCore::SetTickSource(TickSourceFn pfnSource)
+{
+    s_pfnTickSource = pfnSource ? pfnSource : PlatformGetTickCount;
+}
+
+bool CCore::HasTimeElapsed(u32 dwStart, u32 dwDuration) const
+{
+    return DurationElapsed(m_dwTickCount, dwStart, dwDuration);
+}
+
+u64 CCore::GetMicroseconds() const
+{
+    return PlatformGetMicroseconds();
+}
+
+void CCore::AddProfileTime(u32 dwSlot, u64 qwMicroseconds)
+{
+    if (dwSlot < PROFILE_SLOT_COUNT)
+        m_qwProfileTime[dwSlot] += qwMicroseconds;
+}

@@ -1,0 +1,232 @@
+// CCore: the one server object. It holds the settings, owns the pools and the streamer,
+// keeps the connection state of the 100 slots and runs the frames.
+#pragma once
+
+#include "core/PlayerClass.h"
+#include "core/WorldData.h"
+#include "platform/Types.h"
+#include "world/Vector.h"
+
+class CStreamer;
+class CPlayerPool;
+class CVehiclePool;
+class CObjectPool;
+class CPickupPool;
+class CCheckpointPool;
+class CVehicleModelTable;
+class CRadioStreamPool;
+class CPlayer;
+
+constexpr i32 MAX_CONNECTIONS = 100;
+constexpr i32 MAX_PLAYER_CLASSES = 50;
+constexpr u32 PROFILE_SLOT_COUNT = 10;
+constexpr u32 PROFILE_REPORT_COUNT = 8;
+
+enum ConnectionState : u8
+{
+    CONNECTION_NONE = 0,
+    CONNECTION_CONNECTING = 1,
+    CONNECTION_JOINED = 2,
+};
+
+enum ProfileSlot : u32
+{
+    PROFILE_STREAMING = 0,
+    PROFILE_VEHICLE_PROXIMITY = 1,
+    PROFILE_PLAYERS = 2,
+    PROFILE_VEHICLES = 3,
+    PROFILE_PICKUPS = 4,
+    PROFILE_OBJECTS = 5,
+    PROFILE_PACKETS = 6,
+    PROFILE_PLUGIN_FRAME = 7,
+};
+
+/// Names of the profile slots, as the performance report passes them.
+extern const char* const g_szProfileSlotNames[PROFILE_SLOT_COUNT];
+
+/// Seconds since the previous call, from the high-resolution counter.
+f32 GetFrameDeltaSeconds();
+
+/// False for NaN and either infinity.
+bool IsFiniteFloat(f32 fValue);
+
+typedef u32 (*TickSourceFn)();
+
+class CCore
+{
+public:
+    /// Builds the whole server from the command line and the configuration files.
+    CCore(int argc, char** argv);
+    ~CCore();
+
+    /// Only the defaults: no files read, nothing started. For tests of the settings.
+    struct DefaultsOnly {};
+    explicit CCore(DefaultsOnly);
+
+    /// One frame.
+    void Process();
+
+    // Lifecycle and frame timing.
+    void SetRunning(u8 bRunning) { m_bRunning = bRunning; }
+    u8 IsRunning() const { return m_bRunning; }
+    void UpdateTickCount();
+    u32 GetTickCount() const { return m_dwTickCount; }
+    bool HasTimeElapsed(u32 dwStart, u32 dwDuration) const;
+    u64 GetMicroseconds() const;
+    void AddProfileTime(u32 dwSlot, u64 qwMicroseconds);
+    const u64* GetProfileTimes() const { return m_qwProfileTime; }
+    /// Replaces the operating system's tick (tests drive timers across the 32-bit wrap).
+    static void SetTickSource(TickSourceFn pfnSource);
+
+    // Command line and configuration files.
+    void ParseCommandLine(int argc, char** argv);
+    void ReadConfig();
+    void ReadConfigFile(const char* szFileName);
+    void ParseConfigLine(char* szLine);
+    void ApplyAppendName();
+
+    // Text settings: getters copy into (buffer, size) and give true when the text fitted whole.
+    bool GetServerName(char* szBuffer, u32 nSize) const;
+    bool GetMapName(char* szBuffer, u32 nSize) const;
+    bool GetGameModeText(char* szBuffer, u32 nSize) const;
+    bool GetPassword(char* szBuffer, u32 nSize) const;
+    bool GetAdminPassword(char* szBuffer, u32 nSize) const;
+    void GetBindHost(char* szBuffer, u32 nSize) const;
+    const char* GetVersion() const { return m_szVersion; }
+    // The stored texts themselves, for the server's own readers.
+    const char* GetServerNameStr() const { return m_szServerName; }
+    const char* GetMapNameStr() const { return m_szMapName; }
+    const char* GetGameModeStr() const { return m_szGameModeText; }
+    const char* GetPluginsStr() const { return m_szPlugins; }
+    const char* GetBindHostStr() const { return m_szBindHost; }
+    const char* GetPasswordStr() const { return m_szPassword; }
+    const char* GetAdminPasswordStr() const { return m_szAdminPassword; }
+    bool SetServerName(const char* szName);
+    bool SetPassword(const char* szPassword);
+    bool SetGameModeText(const char* szText);
+    bool SetMapName(const char* szName);
+    bool SetAdminPassword(const char* szPassword);
+    bool SetVersion(const char* szVersion);
+
+    // Numbers and flags.
+    i32 GetMaxPlayers() const { return m_nMaxPlayers; }
+    void SetMaxPlayers(i32 nMaxPlayers);
+    i32 GetMaxPlayersCap() const { return m_nMaxPlayersCap; }
+    i32 GetPort() const { return m_nPort; }
+    bool IsPassworded() const { return m_szPassword[0] != '\0'; }
+    u8 IsAntiCheatDisabled() const { return m_bAntiCheatDisabled; }
+    u8 GetAllowRunAsRoot() const { return m_bAllowRunAsRoot; }
+    u8 GetConnectionState(i32 nSlot) const;
+    void SetConnectionState(i32 nSlot, u8 byState);
+    u32 GetConnectDeadline(i32 nSlot) const;
+    void SetConnectDeadline(i32 nSlot, u32 dwDeadline);
+    f32 GetVehicleRespawnHeight() const { return m_fVehicleRespawnHeight; }
+    void SetVehicleRespawnHeight(f32 fHeight) { m_fVehicleRespawnHeight = fHeight; }
+    const f32* GetWorldBounds() const { return m_fWorldBounds; }
+    void SetWorldBounds(f32 fMaxX, f32 fMinX, f32 fMaxY, f32 fMinY);
+    void SetSpawnPlayerPosition(f32 x, f32 y, f32 z);
+    void SetSpawnCameraPosition(f32 x, f32 y, f32 z);
+    void SetSpawnCameraLookAt(f32 x, f32 y, f32 z);
+    const CVector& GetSpawnPlayerPosition() const { return m_vecSpawnPlayerPos; }
+    const CVector& GetSpawnCameraPosition() const { return m_vecSpawnCameraPos; }
+    const CVector& GetSpawnCameraLookAt() const { return m_vecSpawnCameraLookAt; }
+    i32 AddPlayerClass(const CPlayerClass& playerClass);
+    i32 GetPlayerClassCount() const { return m_nPlayerClassCount; }
+    CPlayerClass* GetPlayerClass(i32 nIndex);
+
+    // Server options 0 to 21: bit options through the option flags, 15 to 18 as bytes.
+#define OPTION_BIT(n, bit) \
+    bool GetOption##n() const { return GetOptionFlag(bit); } \
+    void SetOption##n(bool bOn) { SetOptionFlag(bit, bOn); }
+#include "core/ServerOptions.h"
+#undef OPTION_BIT
+    bool GetOptionFlag(u32 dwBit) const { return (m_WorldSettings.dwOptionFlags & dwBit) != 0; }
+    void SetOptionFlag(u32 dwBit, bool bOn);
+    u8 GetJoinMessages() const { return m_bJoinMessages; }
+    void SetJoinMessages(u8 bOn) { m_bJoinMessages = bOn; }
+    u8 GetDeathMessages() const { return m_bDeathMessages; }
+    void SetDeathMessages(u8 bOn) { m_bDeathMessages = bOn; }
+    u8 GetDefaultChatFlag() const { return m_bDefaultChatFlag; }
+    void SetDefaultChatFlag(u8 bOn) { m_bDefaultChatFlag = bOn; }
+    u8 GetUseClasses() const { return m_bUseClasses; }
+    void SetUseClasses(u8 bOn) { m_bUseClasses = bOn; }
+    /// Option by number 0 to 21; false for any other number.
+    bool GetOption(i32 nOption, bool* pbOn) const;
+    bool SetOption(i32 nOption, bool bOn);
+
+    // World blocks as stored (their senders come with the messages to players).
+    const WorldSettingsData& GetWorldSettings() const { return m_WorldSettings; }
+    const WorldTimeData& GetWorldTime() const { return m_WorldTime; }
+    const FadeSettingsData& GetFadeSettings() const { return m_FadeSettings; }
+
+    // The owned objects (null until their subsystems exist).
+    CPlayerPool* GetPlayerPool() const { return m_pPlayerPool; }
+    CVehiclePool* GetVehiclePool() const { return m_pVehiclePool; }
+    CObjectPool* GetObjectPool() const { return m_pObjectPool; }
+    CPickupPool* GetPickupPool() const { return m_pPickupPool; }
+    CCheckpointPool* GetCheckpointPool() const { return m_pCheckpointPool; }
+    CRadioStreamPool* GetRadioStreamPool() const { return m_pRadioStreamPool; }
+    CStreamer* GetStreamer() const { return m_pStreamer; }
+    CVehicleModelTable* GetVehicleModelTable() const { return m_pVehicleModelTable; }
+
+    /// Keeps a position inside the fixed world box; non-finite components become 0.
+    static void ClampToWorld(CVector& vec);
+
+private:
+    void SetDefaults();
+    void ProcessConnectSweep();
+
+    i32 m_nMaxPlayers;
+    i32 m_nPort;
+    char m_szPassword[64];
+    char m_szServerName[128];
+    char m_szMapName[64];
+    char m_szGameModeText[64];
+    char m_szAdminPassword[64];
+    char m_szPlugins[256];
+    char m_szBindHost[64];
+    u8 m_bRunning;
+    CStreamer* m_pStreamer;
+    CPlayerPool* m_pPlayerPool;
+    CVehiclePool* m_pVehiclePool;
+    CObjectPool* m_pObjectPool;
+    CPickupPool* m_pPickupPool;
+    CCheckpointPool* m_pCheckpointPool;
+    CVehicleModelTable* m_pVehicleModelTable;
+    CRadioStreamPool* m_pRadioStreamPool;
+    u8 m_byConnectionState[MAX_CONNECTIONS];
+    u32 m_dwConnectDeadline[MAX_CONNECTIONS];
+    u32 m_dwLastConnectSweep;
+    u8 m_bUseClasses;
+    i32 m_nPlayerClassCount;
+    CPlayerClass m_PlayerClasses[MAX_PLAYER_CLASSES];
+    f32 m_fWorldBounds[4];
+    f32 m_fVehicleRespawnHeight;
+    u8 m_bDeathMessages;
+    u8 m_bJoinMessages;
+    u8 m_bDefaultChatFlag;
+    WorldTimeData m_WorldTime;
+    u32 m_nTimeRate;
+    u32 m_dwClockBase;
+    u32 m_dwLastTimeSend;
+    u32 m_dwLastTickSend;
+    u32 m_dwServerTick;
+    u64 m_qwProfileTime[PROFILE_SLOT_COUNT];
+    u32 m_dwLastPerfReport;
+    u32 m_dwTickCount;
+    WorldSettingsData m_WorldSettings;
+    FadeSettingsData m_FadeSettings;
+    char m_szVersion[12];
+    i32 m_nMaxPlayersCap;
+    i32 m_nCmdLinePort;
+    u8 m_bCmdLineBindIp;
+    u8 m_bCmdLineAppendName;
+    char m_szCmdLineBindIp[64];
+    char m_szAppendName[64];
+    u8 m_bCmdLineNoAntiCheat;
+    u8 m_bAllowRunAsRoot;
+    u8 m_bAntiCheatDisabled;
+    CVector m_vecSpawnPlayerPos;
+    CVector m_vecSpawnCameraPos;
+    CVector m_vecSpawnCameraLookAt;
+};

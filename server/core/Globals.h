@@ -1,0 +1,24 @@
+// Process-wide objects; each exists once, for the whole process.
+#pragma once
+
+#include "platform/Types.h"
+
+#include <atomic>
+#include <cstdio>
+
+class CCore;
+class CNetwork;
+class CPluginManager;
+class CServerFileList;
+struct PluginFuncs;
+
+extern CPluginManager* g_pPluginManager; // created first by main; never deleted
+extern PluginFuncs* g_PluginFuncs;       // the function table the server's own log lines and notices go through
+extern FILE* g_hLogFile;                 // server_log.txt in append mode; null when it could not be opened
+extern CCore* g_pCore;                   // the server object
+extern CServerFileList* g_pServerFileList;
+extern CNetwork* g_pNetwork;             // owned by CCore
+
+/// Non-zero ends the main loop. Set from a signal handler, so it must be lock-free.
+extern std::atomic<u8> g_bQuitRequested;
+static_assert(std::atomic<u8>::is_always_lock_free, "the quit flag is written from a signal handler");

@@ -1,0 +1,54 @@
+// Process entry: start-up, the frame loop and shutdown.
+#include "core/ConsoleCtrl.h"
+#include "core/Core.h"
+#include "core/Globals.h"
+#include "core/Log.h"
+#include "platform/Clock.h"
+#include "platform/Console.h"
+
+#include <cstdio>
+
+static void OpenLogFile()
+{
+    g_hLogFile = fopen("server_log.txt", "a");
+    if (!g_hLogFile)
+    {
+        LogPrintf("Failed to open server_log.txt in append mode.");
+        return;
+    }
+    setvbuf(g_hLogFile, nullptr, _IOLBF, 0);
+}
+
+static void PrintBanner()
+{
+    LogPrintf("\n Corvanna Multiplayer Server");
+    LogPrintf(" -------------------------------");
+    LogPrintf(" v0.4");
+    LogPrintf("%s", "");
+}
+
+int main(int argc, char** argv)
+{
+    PlatformSetLineBufferedOutput();
+
+    OpenLogFile();
+    PrintBanner();
+    PlatformInstallConsoleCtrlHandler(ConsoleCtrlHandler);
+
+    g_pCore = new CCore(argc, argv);
+
+    while (!g_bQuitRequested.load())
+    {
+        g_pCore->Process();
+        PlatformSleep(5);
+    }
+
+    delete g_pCore;
+    g_pCore = nullptr;
+    if (g_hLogFile)
+    {
+        fclose(g_hLogFile);
+        g_hLogFile = nullptr;
+    }
+    return 0;
+}

@@ -1,0 +1,78 @@
+// Runs the real drux-server in a scratch working folder and reads its console as it comes.
+#pragma once
+
+#include "platform/Types.h"
+
+#include <condition_variable>
+#include <csignal>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+struct ServerOptions
+{
+    std::string strServerCfg;   // contents of server.cfg; empty = no file
+    std::string strServer32Cfg; // contents of server32.cfg; empty = no file
+    std::vector<std::string> args;                           // extra command-line arguments
+    std::vector<std::pair<std::string, std::string>> files;  // relative path -> contents
+    std::vector<std::pair<std::string, std::string>> copies; // relative path -> absolute source file
+    bool bPassPort = true; // pass "-port <free port>" first on the command line
+};
+
+class CServerProcess
+{
+public:
+    CServerProcess() = default;
+    CServerProcess(const CServerProcess&) = delete;
+    CServerProcess& operator=(const CServerProcess&) = delete;
+    /// Kills a server that still runs and removes the working folder.
+    ~CServerProcess();
+
+    /// Makes the working folder and its files, picks a free UDP port and starts the server.
+    bool Start(const ServerOptions& opts);
+    /// Prepares the working folder only; RunInWorkDir then starts the server in it.
+    bool Prepare(const ServerOptions& opts);
+    bool Launch();
+    /// After an exit: starts the server again in the same folder, with a fresh console capture.
+    bool Relaunch();
+    /// A console line containing the text, seen already or arriving within the time-out.
+    bool WaitForLine(const std::string& strSubstring, int nTimeoutMs);
+    /// How many console lines so far contain the text.
+    int CountLines(const std::string& strSubstring) const;
+    /// True once the process has exited (within the time-out).
+    bool WaitForExit(int nTimeoutMs);
+    /// Sends the signal and waits for the exit; true when it exited in time.
+    bool Stop(int nSignal = SIGINT, int nTimeoutMs = 10000);
+    /// The exit code, or 128 + signal number; -1 while it runs.
+    int ExitStatus() const;
+    std::string Output() const;
+    std::vector<std::string> Lines() const;
+    u16 Port() const { return m_wPort; }
+    int Pid() const { return m_nPid; }
+    const std::string& WorkDir() const { return m_strWorkDir; }
+    std::string ReadFile(const std::string& strRelative) const;
+    bool WriteFile(const std::string& strRelative, const std::string& strContents) const;
+
+private:
+    void ReadLoop();
+    bool ReapLocked(int nTimeoutMs, std::unique_lock<std::mutex>& lock);
+
+    std::string m_strWorkDir;
+    std::vector<std::string> m_args;
+    u16 m_wPort = 0;
+    int m_nPid = -1;
+    int m_nReadFd = -1;
+    int m_nExitStatus = -1;
+    bool m_bEof = false;
+    std::thread m_reader;
+    mutable std::mutex m_mutex;
+    std::condition_variable m_cv;
+    std::string m_strOutput;
+};
+
+/// A UDP port on 127.0.0.1 that was free a moment ago.
+u16 FindFreeUdpPort();
+/// The built server executable.
+std::string ServerBinaryPath();
