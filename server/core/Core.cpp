@@ -4,6 +4,7 @@
 #include "core/Log.h"
 #include "core/Timer.h"
 #include "platform/Clock.h"
+#include "plugin/PluginManager.h"
 
 #include <cmath>
 #include <cstdio>
@@ -49,8 +50,11 @@ CCore::CCore(int argc, char** argv) : CCore(DefaultsOnly{})
     ParseCommandLine(argc, argv);
     ReadConfig();
     ApplyAppendName();
+    // The plugins' init exports run now: before the network, the pools and g_pCore exist.
+    if (g_pPluginManager)
+        g_pPluginManager->LoadPlugins(m_szPlugins);
 
-    // The pools, the store, the plugins and the network join here as they are built.
+    // The pools, the store and the network join here as they are built.
 
     printf("** Started DRUX 0.4 Server **\n");
     printf(" Port: %d\n Max players: %d\n\n", m_nPort, m_nMaxPlayers);
@@ -129,13 +133,44 @@ void CCore::SetDefaults()
 void CCore::Process()
 {
     f32 fElapsed = GetFrameDeltaSeconds();
-    (void)fElapsed; // goes to the plugins' frame callback
     UpdateTickCount();
 
+    ProcessPerformanceReport();
     ProcessConnectSweep();
 
     if (!m_bRunning)
         return;
+
+    ProcessPluginFrame(fElapsed);
+}
+
+static constexpr u32 PERFORMANCE_REPORT_INTERVAL = 30000;
+
+void CCore::ProcessPerformanceReport()
+{
+    if (!IntervalPassed(m_dwTickCount, m_dwLastPerfReport, PERFORMANCE_REPORT_INTERVAL))
+        return;
+    // The plugins get copies, so what they write cannot reach the accumulators or the name table.
+    const char* szNames[PROFILE_REPORT_COUNT];
+    u64 qwTimes[PROFILE_REPORT_COUNT];
+    for (u32 i = 0; i < PROFILE_REPORT_COUNT; ++i)
+    {
+        szNames[i] = g_szProfileSlotNames[i];
+        qwTimes[i] = m_qwProfileTime[i];
+    }
+    if (g_pPluginManager)
+        g_pPluginManager->NotifyServerPerformanceReport(PROFILE_REPORT_COUNT, szNames, qwTimes);
+    memset(m_qwProfileTime, 0, sizeof(m_qwProfileTime));
+    m_dwLastPerfReport = m_dwTickCount;
+}
+
+void CCore::ProcessPluginFrame(f32 fElapsedSeconds)
+{
+    if (!g_pPluginManager)
+        return;
+    u64 qwStart = GetMicroseconds();
+    g_pPluginManager->NotifyServerFrame(fElapsedSeconds);
+    AddProfileTime(PROFILE_PLUGIN_FRAME, GetMicroseconds() - qwStart);
 }
 
 void CCore::ProcessConnectSweep()

@@ -175,6 +175,8 @@ public:
 private:
     void SetDefaults();
     void ProcessConnectSweep();
+    void ProcessPerformanceReport();
+    void ProcessPluginFrame(f32 fElapsedSeconds);
 
     i32 m_nMaxPlayers;
     i32 m_nPort;
