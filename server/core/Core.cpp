@@ -141,6 +141,7 @@ void CCore::Process()
     if (!m_bRunning)
         return;
 
+    ProcessClock();
     ProcessPluginFrame(fElapsed);
 }
 

@@ -12,10 +12,8 @@
 
 #include <cstring>
 #include <string>
-#include <strings.h>
 
 static constexpr i32 SERVER_VERSION = 67000;
-static constexpr size_t PLUGIN_NAME_COMPARE_LENGTH = 32;
 
 /// The manager before main creates it (and in tests without one) holds no plugins.
 static CPluginManager* GetManagerWithPlugin(i32 nPluginId)
@@ -59,17 +57,7 @@ static PluginError Plugin_GetPluginInfo(int32_t pluginId, PluginInfo* info)
 
 static int32_t Plugin_FindPlugin(const char* name)
 {
-    ClearPluginError();
-    if (!name || !g_pPluginManager)
-        return -1;
-    i32 nCount = g_pPluginManager->GetCount();
-    for (i32 nId = 0; nId < nCount; ++nId)
-    {
-        const PluginInfo* pInfo = g_pPluginManager->GetInfo(nId);
-        if (pInfo && strncasecmp(name, pInfo->name, PLUGIN_NAME_COMPARE_LENGTH) == 0)
-            return nId;
-    }
-    return -1;
+    return PluginOkInt32(g_pPluginManager ? g_pPluginManager->FindPlugin(name) : -1);
 }
 
 static const void* Plugin_GetPluginExports(int32_t pluginId, uint32_t* size)

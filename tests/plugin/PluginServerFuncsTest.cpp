@@ -1,5 +1,6 @@
 // The table functions a plugin may call during its init, the notice path and the shutdown request:
 // their results and last-error codes for good and bad inputs, with no plugin loaded.
+#include "core/Core.h"
 #include "core/Globals.h"
 #include "plugin/PluginFuncs.h"
 #include "plugin/PluginResult.h"
@@ -160,6 +161,23 @@ TEST_F(PluginServerFuncs, SendClientMessageWaitsForTheServer)
     ASSERT_EQ(g_pCore, nullptr);
     EXPECT_EQ(m_pFuncs->SendClientMessage(-1, 0xFFFFFFFF, "hi"), PluginError::RequestDenied);
     EXPECT_EQ(m_pFuncs->SendClientMessage(-1, 0xFFFFFFFF, nullptr), PluginError::RequestDenied);
+}
+
+TEST_F(PluginServerFuncs, SendClientMessageCodes)
+{
+    CCore core(CCore::DefaultsOnly{});
+    g_pCore = &core;
+    // The format is checked first, then the player; -1 means every player.
+    EXPECT_EQ(m_pFuncs->SendClientMessage(100, 0, nullptr), PluginError::NullArgument);
+    EXPECT_EQ(m_pFuncs->SendClientMessage(-1, 0, "hi %d", 3), PluginError::None);
+    EXPECT_STREQ(g_PluginFormatBuffer, "hi 3");
+    EXPECT_EQ(m_pFuncs->SendClientMessage(100, 0, "hi"), PluginError::NoSuchEntity);
+    EXPECT_EQ(m_pFuncs->SendClientMessage(-2, 0, "hi"), PluginError::NoSuchEntity);
+    EXPECT_EQ(m_pFuncs->SendClientMessage(0, 0, "hi"), PluginError::NoSuchEntity) << "no player is connected";
+    std::string strLong(9000, 'm');
+    EXPECT_EQ(m_pFuncs->SendClientMessage(-1, 0, "%s", strLong.c_str()), PluginError::InputTooLarge);
+    EXPECT_EQ(strlen(g_PluginFormatBuffer), 8191u);
+    g_pCore = nullptr;
 }
 
 TEST_F(PluginServerFuncs, ShutdownServerSetsTheQuitFlag)
