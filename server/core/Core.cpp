@@ -136,6 +136,8 @@ void CCore::Process()
 
     if (!m_bRunning)
         return;
+
+    ProcessClock();
 }
 
 void CCore::ProcessConnectSweep()

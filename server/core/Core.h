@@ -154,10 +154,41 @@ public:
     bool GetOption(i32 nOption, bool* pbOn) const;
     bool SetOption(i32 nOption, bool bOn);
 
-    // World blocks as stored (their senders come with the messages to players).
+    // World blocks, stored exactly as they are sent.
     const WorldSettingsData& GetWorldSettings() const { return m_WorldSettings; }
     const WorldTimeData& GetWorldTime() const { return m_WorldTime; }
     const FadeSettingsData& GetFadeSettings() const { return m_FadeSettings; }
+    f32 GetWorldFloatSetting1() const { return m_WorldSettings.fSetting1; }
+    f32 GetWorldFloatSetting2() const { return m_WorldSettings.fSetting2; }
+    f32 GetWorldFloatSetting3() const { return m_WorldSettings.fSetting3; }
+    f32 GetWorldFloatSetting4() const { return m_WorldSettings.fSetting4; }
+    u8 GetWorldByteSetting() const { return m_WorldSettings.bySetting; }
+    void SetWorldFloatSetting1(f32 fValue);
+    void SetWorldFloatSetting2(f32 fValue);
+    void SetWorldFloatSetting3(f32 fValue);
+    void SetWorldFloatSetting4(f32 fValue);
+    void SetWorldByteSetting(u8 byValue);
+    u8 GetHour() const { return m_WorldTime.byHour; }
+    u8 GetMinute() const { return m_WorldTime.byMinute; }
+    u8 GetWorldStateByte() const { return m_WorldTime.byWorldState; }
+    void SetHour(u8 byHour);
+    void SetMinute(u8 byMinute);
+    void SetWorldStateByte(u8 byState);
+    u32 GetTimeRate() const { return m_nTimeRate; }
+    void SetTimeRate(u32 nRate);
+    void GetFadeSettings(FadeSettingsData* pOut) const;
+    void SetFadeSettings(const FadeSettingsData& fade);
+    u32 GetServerTick() const { return m_dwServerTick; }
+    /// One step of the game clock and the periodic time and tick messages.
+    void ProcessClock();
+
+    // The world blocks to one player, or to every player with null.
+    void SendWorldSettings(CPlayer* pPlayer);
+    void SendWorldTime(CPlayer* pPlayer);
+    void SendFadeSettings(CPlayer* pPlayer);
+    void SendServerTick(CPlayer* pPlayer);
+    u32 GetLastTimeSend() const { return m_dwLastTimeSend; }
+    u32 GetLastTickSend() const { return m_dwLastTickSend; }
 
     // The owned objects (null until their subsystems exist).
     CPlayerPool* GetPlayerPool() const { return m_pPlayerPool; }
@@ -171,6 +202,15 @@ public:
 
     /// Keeps a position inside the fixed world box; non-finite components become 0.
     static void ClampToWorld(CVector& vec);
+
+    // Bans: the library's ban list, filled from and mirrored in the ban list file.
+    /// Fills the library's ban list from the file; a missing file means no bans.
+    void LoadBanList();
+    /// Bans the address in the library and appends it to the file. False, changing nothing, when
+    /// the address is not 1 to 15 characters free of white space and control bytes.
+    bool BanAddress(const char* szAddress);
+    /// Lifts the library's ban and removes every copy of the address from the file; true when found.
+    bool UnbanAddress(const char* szAddress);
 
 private:
     void SetDefaults();

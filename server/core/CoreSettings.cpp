@@ -143,7 +143,7 @@ void CCore::SetOptionFlag(u32 dwBit, bool bOn)
         m_WorldSettings.dwOptionFlags |= dwBit;
     else
         m_WorldSettings.dwOptionFlags &= ~dwBit;
-    // The world settings go to every player once the world-settings message exists.
+    SendWorldSettings(nullptr);
 }
 
 bool CCore::GetOption(i32 nOption, bool* pbOn) const

@@ -7,6 +7,12 @@
 #include <limits>
 #include <string>
 
+// The world blocks are packed: their fields are read into values before comparing.
+static u32 OptionFlags(const CCore& core)
+{
+    return core.GetWorldSettings().dwOptionFlags;
+}
+
 class CoreSettings : public testing::Test
 {
 protected:
@@ -28,9 +34,10 @@ TEST_F(CoreSettings, Defaults)
     EXPECT_FALSE(m_core.IsPassworded());
     EXPECT_TRUE(m_core.GetAdminPassword(szBuffer, sizeof(szBuffer)));
     EXPECT_STREQ(szBuffer, "");
-    EXPECT_EQ(m_core.GetWorldSettings().dwOptionFlags, 0x2620u);
+    EXPECT_EQ(OptionFlags(m_core), 0x2620u);
     EXPECT_EQ(m_core.GetWorldTime().byHour, 12);
-    EXPECT_EQ(m_core.GetFadeSettings().dwColour, 0xC8C8C8u);
+    u32 dwColour = m_core.GetFadeSettings().dwColour; // packed: read into a local
+    EXPECT_EQ(dwColour, 0xC8C8C8u);
     EXPECT_EQ(m_core.GetWorldBounds()[0], 1550.0f);
     EXPECT_EQ(m_core.GetWorldBounds()[3], -1950.0f);
     EXPECT_EQ(m_core.GetVehicleRespawnHeight(), 200.0f);
@@ -87,12 +94,12 @@ TEST_F(CoreSettings, MaxPlayersIsClampedToOneAndTheCap)
 TEST_F(CoreSettings, OptionBitsChangeOnlyTheirBit)
 {
     m_core.SetOption5(true);
-    EXPECT_EQ(m_core.GetWorldSettings().dwOptionFlags, 0x2620u);
+    EXPECT_EQ(OptionFlags(m_core), 0x2620u);
     m_core.SetOption5(false);
-    EXPECT_EQ(m_core.GetWorldSettings().dwOptionFlags, 0x2600u);
+    EXPECT_EQ(OptionFlags(m_core), 0x2600u);
     m_core.SetOption11(true);
     m_core.SetOption12(true);
-    EXPECT_EQ(m_core.GetWorldSettings().dwOptionFlags, 0x2600u | 0x4000u | 0x800u);
+    EXPECT_EQ(OptionFlags(m_core), 0x2600u | 0x4000u | 0x800u);
     EXPECT_TRUE(m_core.SetOption(21, true));
     EXPECT_TRUE(m_core.GetOptionFlag(0x20000));
     EXPECT_TRUE(m_core.SetOption(16, false));
