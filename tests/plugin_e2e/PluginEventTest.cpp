@@ -99,6 +99,18 @@ TEST(PluginEvents, ShutdownCallbackRunsOnInterrupt)
     EXPECT_LT(LineIndex(lines, "[a] OnServerShutdown"), LineIndex(lines, "** Shutting down server **"));
 }
 
+TEST(PluginEvents, QuitDuringStartUpRunsNoFrame)
+{
+    CServerProcess server;
+    ASSERT_TRUE(server.Start(PluginServerOptions("a", {"a"}, {{"a", "quit_in_init 1\n"}})));
+    ASSERT_TRUE(server.WaitForExit(10000));
+    EXPECT_EQ(server.ExitStatus(), 0);
+    EXPECT_EQ(server.CountLines("[a] OnServerInitialise"), 1);
+    EXPECT_EQ(server.CountLines("[a] OnServerFrame"), 0) << server.Output();
+    EXPECT_EQ(server.CountLines("[a] OnServerShutdown"), 1);
+    EXPECT_EQ(server.CountLines("** Shutting down server **"), 1);
+}
+
 // The report comes only after 30 s, so this one test waits for it.
 TEST(PluginEvents, PerformanceReportAfterThirtySecondsHasEightEntries)
 {

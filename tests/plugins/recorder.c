@@ -8,6 +8,7 @@
  *   late_frame 1         fills its frame slot only in OnServerInitialise
  *   command ID TEXT      sends SendPluginCommand(ID, "%s", TEXT) in its first frame
  *   perf 1               reports OnServerPerformanceReport
+ *   quit_in_init 1       asks the server to quit from DruxPluginInit, while it is still starting
  * Every line it logs starts with "[NAME] ". When one library is listed twice, both loads share its
  * statics, so the later name wins for the callbacks; init lines always carry their own name and id. */
 #include "plugin/DruxPlugin.h"
@@ -30,6 +31,7 @@ static unsigned s_dwCommandId;
 static char s_szCommand[128];
 static int s_bPerf;
 static int s_nFrames;
+static int s_bQuitInInit;
 
 static void ReadConfig(const char* szName)
 {
@@ -59,6 +61,8 @@ static void ReadConfig(const char* szName)
             s_bCommand = sscanf(szValue, "%x %127[^\n]", &s_dwCommandId, s_szCommand) == 2;
         else if (strcmp(szKey, "perf") == 0)
             sscanf(szValue, "%d", &s_bPerf);
+        else if (strcmp(szKey, "quit_in_init") == 0)
+            sscanf(szValue, "%d", &s_bQuitInInit);
     }
     fclose(pFile);
 }
@@ -140,5 +144,7 @@ DRUX_PLUGIN_EXPORT uint32_t DruxPluginInit(PluginFuncs* pFuncs, PluginCallbacks*
     pCallbacks->OnPluginCommand = OnPluginCommand;
     if (s_bPerf)
         pCallbacks->OnServerPerformanceReport = OnServerPerformanceReport;
+    if (s_bQuitInInit)
+        pFuncs->ShutdownServer();
     return s_nInitResult;
 }
