@@ -7,6 +7,7 @@
 #include "core/Timer.h"
 #include "network/Network.h"
 #include "platform/Clock.h"
+#include "plugin/PluginManager.h"
 
 #include <cmath>
 #include <cstdio>
@@ -52,8 +53,9 @@ CCore::CCore(int argc, char** argv) : CCore(DefaultsOnly{})
     ParseCommandLine(argc, argv);
     ReadConfig();
     ApplyAppendName();
-
-    // The plugins and the store join here as they are built.
+    // The plugins' init exports run now: before the network, the pools and g_pCore exist.
+    if (g_pPluginManager)
+        g_pPluginManager->LoadPlugins(m_szPlugins);
 
     StartNetwork();
 
@@ -165,7 +167,6 @@ void CCore::SetDefaults()
 void CCore::Process()
 {
     f32 fElapsed = GetFrameDeltaSeconds();
-    (void)fElapsed; // goes to the plugins' frame callback
     UpdateTickCount();
 
     u64 qwPacketsStart = GetMicroseconds();
@@ -173,12 +174,44 @@ void CCore::Process()
         g_pNetwork->Process();
     AddProfileTime(PROFILE_PACKETS, GetMicroseconds() - qwPacketsStart);
 
+    ProcessPerformanceReport();
     ProcessConnectSweep();
 
     if (m_bRunning)
+    {
         ProcessClock();
-
+        ProcessPluginFrame(fElapsed);
+    }
     PublishQuerySnapshot();
+}
+
+static constexpr u32 PERFORMANCE_REPORT_INTERVAL = 30000;
+
+void CCore::ProcessPerformanceReport()
+{
+    if (!IntervalPassed(m_dwTickCount, m_dwLastPerfReport, PERFORMANCE_REPORT_INTERVAL))
+        return;
+    // The plugins get copies, so what they write cannot reach the accumulators or the name table.
+    const char* szNames[PROFILE_REPORT_COUNT];
+    u64 qwTimes[PROFILE_REPORT_COUNT];
+    for (u32 i = 0; i < PROFILE_REPORT_COUNT; ++i)
+    {
+        szNames[i] = g_szProfileSlotNames[i];
+        qwTimes[i] = m_qwProfileTime[i];
+    }
+    if (g_pPluginManager)
+        g_pPluginManager->NotifyServerPerformanceReport(PROFILE_REPORT_COUNT, szNames, qwTimes);
+    memset(m_qwProfileTime, 0, sizeof(m_qwProfileTime));
+    m_dwLastPerfReport = m_dwTickCount;
+}
+
+void CCore::ProcessPluginFrame(f32 fElapsedSeconds)
+{
+    if (!g_pPluginManager)
+        return;
+    u64 qwStart = GetMicroseconds();
+    g_pPluginManager->NotifyServerFrame(fElapsedSeconds);
+    AddProfileTime(PROFILE_PLUGIN_FRAME, GetMicroseconds() - qwStart);
 }
 
 void CCore::ProcessConnectSweep()

@@ -219,6 +219,8 @@ private:
     /// Creates and starts the network layer; a failure ends the process with status 1.
     void StartNetwork();
     void ProcessConnectSweep();
+    void ProcessPerformanceReport();
+    void ProcessPluginFrame(f32 fElapsedSeconds);
 
     i32 m_nMaxPlayers;
     i32 m_nPort;

@@ -3,8 +3,10 @@
 #include "core/Core.h"
 #include "core/Globals.h"
 #include "core/Log.h"
+#include "core/ProcessExit.h"
 #include "platform/Clock.h"
 #include "platform/Console.h"
+#include "plugin/PluginManager.h"
 
 #include <cstdio>
 
@@ -31,11 +33,21 @@ int main(int argc, char** argv)
 {
     PlatformSetLineBufferedOutput();
 
+    // First of all: the function table exists before anything can log through it.
+    g_pPluginManager = new CPluginManager();
+    g_PluginFuncs = g_pPluginManager->GetFuncs();
+
     OpenLogFile();
     PrintBanner();
     PlatformInstallConsoleCtrlHandler(ConsoleCtrlHandler);
 
     g_pCore = new CCore(argc, argv);
+
+    if (!g_pPluginManager->NotifyServerInitialise())
+    {
+        LogPrintf("One or more plugins failed to initialise, quitting.\n");
+        ExitClosingFiles(1);
+    }
 
     while (!g_bQuitRequested.load())
     {
@@ -43,6 +55,7 @@ int main(int argc, char** argv)
         PlatformSleep(5);
     }
 
+    g_pPluginManager->NotifyServerShutdown();
     delete g_pCore;
     g_pCore = nullptr;
     if (g_hLogFile)

@@ -1,0 +1,179 @@
+// The fixed-size pool every kind of world entity is kept in.
+#pragma once
+
+#include "platform/Types.h"
+#include "refcounter/EntityLock.h"
+#include "refcounter/ListLink.h"
+#include "refcounter/RefCounter.h"
+
+#include <utility>
+
+/// Receives a pool's create (bDeleted 0) and delete (bDeleted 1) notices; the server routes them to the
+/// plugins' pool-change event.
+typedef void (*EntityPoolNoticeFn)(i32 nPoolType, i32 nId, u8 bDeleted);
+
+/// One entity pointer per slot (null when free) plus the list of live entities, newest last.
+/// Ids run from nFirstId to nFirstId + nSlots - 1; Create takes the lowest free id.
+///
+/// TEntity derives from IRefCounter, is constructed as TEntity(id, args...) and answers i32 GetPoolId() const
+/// with that id (plugins see the same id). Its constructor calls
+/// LinkNode for its pool link; its destructor raises NotifyChange(id, true), unlinks (UnlinkNode) and calls
+/// ReleaseSlot last, in the order its own kind specifies. The pool owns its entities: the entity's
+/// destructor runs from Delete, from the IRefCounter::Unlock that releases a marked entity, or from
+/// DeleteAll. Main thread only.
+template <class TEntity, i32 nSlots, i32 nFirstId = 0>
+class CEntityPool
+{
+public:
+    static constexpr i32 SLOT_COUNT = nSlots;
+    static constexpr i32 FIRST_ID = nFirstId;
+    static constexpr i32 LAST_ID = nFirstId + nSlots - 1;
+
+    /// nPoolType is the code the notices carry; a null pfnNotice raises none (the player pool).
+    CEntityPool(i32 nPoolType, EntityPoolNoticeFn pfnNotice) : m_nPoolType(nPoolType), m_pfnNotice(pfnNotice)
+    {
+        m_ListHead.InitHead();
+        for (i32 i = 0; i < nSlots; ++i)
+            m_pSlots[i] = nullptr;
+    }
+
+    /// A pool whose entities reach state of the derived pool must call DeleteAll in its own destructor.
+    ~CEntityPool() { DeleteAll(); }
+
+    CEntityPool(const CEntityPool&) = delete;
+    CEntityPool& operator=(const CEntityPool&) = delete;
+
+    /// Creates the entity in the lowest free slot and raises the creation notice. Returns its id, or -1
+    /// (nothing created, no notice) when every slot is taken.
+    template <class... Args>
+    i32 Create(Args&&... args)
+    {
+        i32 nId = FindFreeId();
+        if (nId < 0)
+            return -1;
+        return CreateAt(nId, std::forward<Args>(args)...);
+    }
+
+    /// Destroys the entity now and returns true, or, while it is locked, only marks it and returns false;
+    /// the Unlock that brings its count to 0 then destroys it. False as well when there is no such entity
+    /// or its destruction is already under way.
+    bool Delete(i32 nId)
+    {
+        TEntity* pEntity = Get(nId);
+        if (!pEntity)
+            return false;
+        pEntity->MarkForDelete();
+        if (pEntity->GetLockCount() != 0 || pEntity->IsDeleted())
+            return false;
+        pEntity->MarkDeleted();
+        delete pEntity;
+        return true;
+    }
+
+    /// The entity with that id, or null for a free slot or an id outside the pool.
+    TEntity* Get(i32 nId) const
+    {
+        if (!IsValidId(nId))
+            return nullptr;
+        return m_pSlots[nId - nFirstId];
+    }
+
+    static bool IsValidId(i32 nId) { return nId >= nFirstId && nId <= LAST_ID; }
+
+    /// Empties the slot; only the entity's own destructor calls it, last.
+    void ReleaseSlot(i32 nId)
+    {
+        if (IsValidId(nId))
+            m_pSlots[nId - nFirstId] = nullptr;
+    }
+
+    /// Appends the entity's pool link to the list of live entities (from the entity's constructor).
+    void LinkNode(TEntity* pEntity, CListLink* pLink) { ::LinkNode(&m_ListHead, pEntity, pLink); }
+    /// Takes the entity's pool link out of the list (from the entity's destructor).
+    void UnlinkNode(CListLink* pLink) { UnlinkEntityNode(pLink); }
+
+    /// Raises the pool-change notice (from Create and from the entity's destructor).
+    void NotifyChange(i32 nId, bool bDeleted) const
+    {
+        if (m_pfnNotice)
+            m_pfnNotice(m_nPoolType, nId, bDeleted ? 1 : 0);
+    }
+
+    /// Destroys every entity in id order, whatever its lock count. Only at shutdown, when nothing is locked;
+    /// both flags are set first, so a Delete raised from a destructor's notice does nothing.
+    void DeleteAll()
+    {
+        for (i32 i = 0; i < nSlots; ++i)
+        {
+            TEntity* pEntity = m_pSlots[i];
+            if (!pEntity)
+                continue;
+            pEntity->MarkForDelete();
+            pEntity->MarkDeleted();
+            delete pEntity;
+            m_pSlots[i] = nullptr;
+        }
+    }
+
+    /// Visits the live entities newest first. fn may destroy the entity it was given, but not another one:
+    /// use ForEachSnapshot for passes that call out to plugins.
+    template <class Fn>
+    void ForEach(Fn&& fn)
+    {
+        WalkList<TEntity>(&m_ListHead, std::forward<Fn>(fn));
+    }
+
+    /// Visits the entities that were live at the start, newest first, each held by a CEntityLock for the
+    /// call and skipped once it is gone or marked. Safe when fn (or a plugin it calls) deletes any entity;
+    /// an entity created during the pass in a slot freed during it may be visited too.
+    template <class Fn>
+    void ForEachSnapshot(Fn&& fn)
+    {
+        i32 nIds[nSlots];
+        i32 nCount = 0;
+        WalkList<TEntity>(&m_ListHead, [&](TEntity* pEntity) {
+            if (nCount < nSlots)
+                nIds[nCount++] = pEntity->GetPoolId();
+        });
+        for (i32 i = 0; i < nCount; ++i)
+        {
+            TEntity* pEntity = Get(nIds[i]);
+            if (!pEntity || pEntity->IsMarkedForDelete())
+                continue;
+            CEntityLock lock(pEntity);
+            fn(pEntity);
+        }
+    }
+
+    i32 GetPoolType() const { return m_nPoolType; }
+    CListLink* GetListHead() { return &m_ListHead; }
+
+protected:
+    /// Constructs the entity in a free slot of the caller's choice (the player pool uses the connection's).
+    template <class... Args>
+    i32 CreateAt(i32 nId, Args&&... args)
+    {
+        if (!IsValidId(nId) || m_pSlots[nId - nFirstId])
+            return -1;
+        TEntity* pEntity = new TEntity(nId, std::forward<Args>(args)...);
+        m_pSlots[nId - nFirstId] = pEntity;
+        NotifyChange(nId, false);
+        return nId;
+    }
+
+private:
+    i32 FindFreeId() const
+    {
+        for (i32 i = 0; i < nSlots; ++i)
+        {
+            if (!m_pSlots[i])
+                return i + nFirstId;
+        }
+        return -1;
+    }
+
+    i32 m_nPoolType;
+    EntityPoolNoticeFn m_pfnNotice;
+    CListLink m_ListHead;
+    TEntity* m_pSlots[nSlots];
+};

@@ -1,0 +1,130 @@
+// Every slot whose function is not built yet: bound to its own stub, which changes nothing, reports
+// RequestDenied and returns the slot's failure value.
+#include "plugin/PluginFuncs.h"
+#include "plugin/PluginResult.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <set>
+#include <string>
+#include <type_traits>
+
+namespace {
+
+// Slots built so far; every other slot must still be its stub.
+const std::set<std::string> kBuiltSlots = {
+    "GetServerVersion", "SetPluginExports", "GetPluginCount", "GetPluginInfo", "FindPlugin",
+    "GetPluginExports", "SendPluginCommand", "GetServerTime", "LogMessage", "GetLastPluginError",
+    "SendClientMessage", "ShutdownServer",
+};
+
+// The six creating functions fail with -1; every other integer with 0.
+const std::set<std::string> kCreators = {
+    "CreateMarker", "AddPlayerClass", "CreateVehicle", "CreatePickup", "CreateCheckpoint", "CreateObject",
+};
+
+// Out-parameters point here; a stub must leave every byte as it was.
+constexpr unsigned char SENTINEL = 0xA5;
+alignas(16) unsigned char g_byScratch[256];
+
+template <class T>
+T ArgumentFor()
+{
+    if constexpr (std::is_pointer_v<T>)
+        return (T)(void*)g_byScratch;
+    else
+        return T{};
+}
+
+template <class R, class... A>
+R CallStub(R (*pfn)(A...))
+{
+    return pfn(ArgumentFor<A>()...);
+}
+
+template <class R, class... A>
+R CallStub(R (*pfn)(A..., ...))
+{
+    return pfn(ArgumentFor<A>()...);
+}
+
+template <class R>
+void ExpectFailureValue(const std::string& strName, R result)
+{
+    if constexpr (std::is_same_v<R, PluginError>)
+        EXPECT_EQ(result, PluginError::RequestDenied) << strName;
+    else if constexpr (std::is_same_v<R, int32_t>)
+        EXPECT_EQ(result, kCreators.count(strName) ? -1 : 0) << strName;
+    else
+        EXPECT_EQ(result, R{}) << strName; // false, 0, 0.0 or NULL
+}
+
+template <class Fn>
+void ExpectStubBehaviour(const std::string& strName, Fn pfn)
+{
+    ASSERT_NE(pfn, nullptr) << strName;
+    memset(g_byScratch, SENTINEL, sizeof(g_byScratch));
+    g_PluginLastError = 0;
+    ExpectFailureValue(strName, CallStub(pfn));
+    EXPECT_EQ(g_PluginLastError, 8u) << strName;
+    for (unsigned char by : g_byScratch)
+        ASSERT_EQ(by, SENTINEL) << strName << " wrote through an out-parameter";
+}
+
+} // namespace
+
+TEST(PluginStubs, EveryStubDeniesAndReturnsItsFailureValue)
+{
+    const PluginFuncs* pStubs = GetPluginStubFuncs();
+    EXPECT_EQ(pStubs->structSize, sizeof(PluginFuncs));
+    int nSlots = 0;
+#define PLUGIN_SLOT(ret, name, args, fail) \
+    ExpectStubBehaviour(#name, pStubs->name); \
+    ++nSlots;
+#include "plugin/PluginFuncList.h"
+#undef PLUGIN_SLOT
+    EXPECT_EQ(nSlots, 276);
+}
+
+TEST(PluginStubs, EachSlotHasAStubOfItsOwn)
+{
+    const PluginFuncs* pStubs = GetPluginStubFuncs();
+    std::set<const void*> stubs;
+#define PLUGIN_SLOT(ret, name, args, fail) stubs.insert(reinterpret_cast<const void*>(pStubs->name));
+#include "plugin/PluginFuncList.h"
+#undef PLUGIN_SLOT
+    EXPECT_EQ(stubs.size(), 276u);
+}
+
+TEST(PluginStubs, FilledTableBindsBuiltSlotsAndStubsTheRest)
+{
+    const PluginFuncs* pFuncs = GetFilledPluginFuncs();
+    const PluginFuncs* pStubs = GetPluginStubFuncs();
+    EXPECT_EQ(pFuncs->structSize, 2216u);
+    EXPECT_EQ(GetFilledPluginFuncs(), pFuncs);
+    std::set<std::string> seenBuilt;
+#define PLUGIN_SLOT(ret, name, args, fail)                                 \
+    ASSERT_NE(pFuncs->name, nullptr) << #name;                             \
+    if (kBuiltSlots.count(#name))                                          \
+    {                                                                      \
+        EXPECT_NE(pFuncs->name, pStubs->name) << #name " is still a stub"; \
+        seenBuilt.insert(#name);                                           \
+    }                                                                      \
+    else                                                                   \
+    {                                                                      \
+        EXPECT_EQ(pFuncs->name, pStubs->name) << #name " is bound";        \
+        ExpectStubBehaviour(#name, pFuncs->name);                          \
+    }
+#include "plugin/PluginFuncList.h"
+#undef PLUGIN_SLOT
+    EXPECT_EQ(seenBuilt, kBuiltSlots);
+}
+
+TEST(PluginStubs, FillPluginFuncsMatchesTheSharedTable)
+{
+    PluginFuncs funcs;
+    memset(&funcs, 0xCC, sizeof(funcs));
+    FillPluginFuncs(&funcs);
+    EXPECT_EQ(memcmp(&funcs, GetFilledPluginFuncs(), sizeof(funcs)), 0);
+}
