@@ -213,6 +213,17 @@ public:
     bool BanAddress(const char* szAddress);
     /// Lifts the library's ban and removes every copy of the address from the file; true when found.
     bool UnbanAddress(const char* szAddress);
+    /// The library's ban test.
+    bool IsIPBanned(const char* szAddress) const;
+
+    // Removing connections.
+    /// Deletes the slot's player (kick notice first unless silent), closes the connection (silently
+    /// when asked) and clears the slot's connection state.
+    void KickPlayer(i32 nSlot, bool bSilent);
+    /// Bans the slot's player's address, then removes it as a kick with the ban notice.
+    void BanPlayer(i32 nSlot);
+    /// Message 175 to the new player: key, world bounds, server name, player name, content list.
+    void SendJoinAccepted(CPlayer* pPlayer);
 
 private:
     void SetDefaults();
