@@ -16,6 +16,7 @@ class CCheckpointPool;
 class CVehicleModelTable;
 class CRadioStreamPool;
 class CPlayer;
+struct QuerySnapshot;
 
 constexpr i32 MAX_CONNECTIONS = 100;
 constexpr i32 MAX_PLAYER_CLASSES = 50;
@@ -224,12 +225,19 @@ public:
     void BanPlayer(i32 nSlot);
     /// Message 175 to the new player: key, world bounds, server name, player name, content list.
     void SendJoinAccepted(CPlayer* pPlayer);
+    /// A connection arrived: the slot is connecting and must send its join request in time.
+    void StartJoinDeadline(i32 nSlot);
+    /// The connect and disconnect log lines, and the notices to all when join messages are on.
+    void SendConnectMessage(CPlayer* pPlayer);
+    void SendDisconnectMessage(CPlayer* pPlayer, u8 byReason);
 
 private:
     void SetDefaults();
     /// Creates and starts the network layer; a failure ends the process with status 1.
     void StartNetwork();
     void ProcessConnectSweep();
+    void ProcessPlayers();
+    void AddPlayersToSnapshot(QuerySnapshot& snapshot) const;
     void ProcessPerformanceReport();
     void ProcessPluginFrame(f32 fElapsedSeconds);
 
