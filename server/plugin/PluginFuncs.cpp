@@ -23,6 +23,7 @@ void FillPluginFuncs(PluginFuncs* pFuncs)
 {
     FillWithStubs(pFuncs);
     BindServerPluginFuncs(pFuncs);
+    BindPlayerPluginFuncs(pFuncs);
 }
 
 const PluginFuncs* GetFilledPluginFuncs()

@@ -18,3 +18,5 @@ const PluginFuncs* GetPluginStubFuncs();
 // Each group of built functions binds its own slots over the stubs.
 /// Slots 0, 2 to 10, 12 and 22: version, plugins, commands, time, log, last error, notices, shutdown.
 void BindServerPluginFuncs(PluginFuncs* pFuncs);
+/// Slots 74 to 85 and 87 to 89: administrator flag, addresses, unique ids, kicks, bans, names, keys.
+void BindPlayerPluginFuncs(PluginFuncs* pFuncs);

@@ -17,6 +17,10 @@ const std::set<std::string> kBuiltSlots = {
     "GetServerVersion", "SetPluginExports", "GetPluginCount", "GetPluginInfo", "FindPlugin",
     "GetPluginExports", "SendPluginCommand", "GetServerTime", "LogMessage", "GetLastPluginError",
     "SendClientMessage", "ShutdownServer",
+    // players: 74 to 85, 87 to 89
+    "IsPlayerAdmin", "SetPlayerAdmin", "GetPlayerIP", "GetPlayerUniqueId", "GetPlayerUniqueId2", "KickPlayer",
+    "BanPlayer", "BanIP", "UnbanIP", "IsIPBanned", "GetPlayerIdFromName", "IsPlayerConnected", "GetPlayerKey",
+    "GetPlayerName", "SetPlayerName",
 };
 
 // The six creating functions fail with -1; every other integer with 0.
