@@ -23,6 +23,7 @@ void FillPluginFuncs(PluginFuncs* pFuncs)
 {
     FillWithStubs(pFuncs);
     BindServerPluginFuncs(pFuncs);
+    BindSettingsPluginFuncs(pFuncs);
 }
 
 const PluginFuncs* GetFilledPluginFuncs()
