@@ -190,8 +190,25 @@ public:
     void SendWorldTime(CPlayer* pPlayer);
     void SendFadeSettings(CPlayer* pPlayer);
     void SendServerTick(CPlayer* pPlayer);
+    /// The server name (message 174) to all players.
+    void SendServerName();
     u32 GetLastTimeSend() const { return m_dwLastTimeSend; }
     u32 GetLastTickSend() const { return m_dwLastTickSend; }
+
+    // Server messages to players: to one player, or to every connection with null.
+    void SendClientMessage(CPlayer* pPlayer, u32 dwColour, const char* szText);
+    void SendGameMessage(CPlayer* pPlayer, i32 nType, const char* szText);
+    void SendClientData(CPlayer* pPlayer, const void* pData, u32 nSize);
+    /// The connect log line and, with join messages on, the notice to all. Called by the player's constructor.
+    void SendConnectMessage(CPlayer* pPlayer);
+    /// The disconnect log line and notice, worded by the DisconnectReason. Called by the player's destructor.
+    void SendDisconnectMessage(CPlayer* pPlayer, u8 byReason);
+    /// The death notice to all, unless death messages are off.
+    void SendDeathMessage(CPlayer* pVictim, CPlayer* pKiller, i32 nReason, i32 nBodyPart);
+
+    // Area effects: message 201 or 202 to the players near a point.
+    void CreateExplosion(i32 nWorld, i32 nType, f32 x, f32 y, f32 z, CPlayer* pResponsible, u8 byFlag);
+    void PlaySound(i32 nWorld, i32 nSound, f32 x, f32 y, f32 z);
 
     // The owned objects (null until their subsystems exist).
     CPlayerPool* GetPlayerPool() const { return m_pPlayerPool; }
@@ -227,9 +244,6 @@ public:
     void SendJoinAccepted(CPlayer* pPlayer);
     /// A connection arrived: the slot is connecting and must send its join request in time.
     void StartJoinDeadline(i32 nSlot);
-    /// The connect and disconnect log lines, and the notices to all when join messages are on.
-    void SendConnectMessage(CPlayer* pPlayer);
-    void SendDisconnectMessage(CPlayer* pPlayer, u8 byReason);
 
 private:
     void SetDefaults();

@@ -24,6 +24,7 @@ void FillPluginFuncs(PluginFuncs* pFuncs)
     FillWithStubs(pFuncs);
     BindServerPluginFuncs(pFuncs);
     BindPlayerPluginFuncs(pFuncs);
+    BindSettingsPluginFuncs(pFuncs);
 }
 
 const PluginFuncs* GetFilledPluginFuncs()

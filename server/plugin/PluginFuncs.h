@@ -20,3 +20,5 @@ const PluginFuncs* GetPluginStubFuncs();
 void BindServerPluginFuncs(PluginFuncs* pFuncs);
 /// Slots 74 to 85 and 87 to 89: administrator flag, addresses, unique ids, kicks, bans, names, keys.
 void BindPlayerPluginFuncs(PluginFuncs* pFuncs);
+/// Slots 1, 11, 13 to 21, 23 to 50 and 70 to 73: settings, messages, world state, effects, spawn classes.
+void BindSettingsPluginFuncs(PluginFuncs* pFuncs);
