@@ -67,7 +67,7 @@ CCore::CCore(int argc, char** argv) : CCore(DefaultsOnly{})
     StartNetwork();
     LoadBanList();
     RegisterConnectionHandlers(g_pNetwork);
-    m_pPlayerPool = new CPlayerPool();
+    CreatePlayerPool();
     // The other pools join here as they are built.
 
     printf("** Started DRUX 0.4 Server **\n");
@@ -75,10 +75,22 @@ CCore::CCore(int argc, char** argv) : CCore(DefaultsOnly{})
 
     memset(m_qwProfileTime, 0, sizeof(m_qwProfileTime));
     m_dwLastPerfReport = s_pfnTickSource();
-    m_pStreamer = new CStreamer(STREAMER_CYCLE_INTERVAL, STREAMER_CYCLE_INTERVAL);
+    CreateStreamer();
 
     SetRunning(1);
     PublishQuerySnapshot();
+}
+
+void CCore::CreatePlayerPool()
+{
+    if (!m_pPlayerPool)
+        m_pPlayerPool = new CPlayerPool();
+}
+
+void CCore::CreateStreamer()
+{
+    if (!m_pStreamer)
+        m_pStreamer = new CStreamer(STREAMER_CYCLE_INTERVAL, STREAMER_CYCLE_INTERVAL);
 }
 
 CCore::~CCore()

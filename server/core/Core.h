@@ -210,6 +210,10 @@ public:
     void CreateExplosion(i32 nWorld, i32 nType, f32 x, f32 y, f32 z, CPlayer* pResponsible, u8 byFlag);
     void PlaySound(i32 nWorld, i32 nSound, f32 x, f32 y, f32 z);
 
+    /// Start-up steps that make the player pool and the streamer (also for tests of a defaults-only core).
+    void CreatePlayerPool();
+    void CreateStreamer();
+
     // The owned objects (null until their subsystems exist).
     CPlayerPool* GetPlayerPool() const { return m_pPlayerPool; }
     CVehiclePool* GetVehiclePool() const { return m_pVehiclePool; }
