@@ -64,6 +64,8 @@ CCore::CCore(int argc, char** argv) : CCore(DefaultsOnly{})
     if (g_pPluginManager)
         g_pPluginManager->LoadPlugins(m_szPlugins);
 
+    // Browsers may ask as soon as the socket is open; they get the settings until the first frame.
+    PublishQuerySnapshot();
     StartNetwork();
     LoadBanList();
     RegisterConnectionHandlers(g_pNetwork);
