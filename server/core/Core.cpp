@@ -5,9 +5,13 @@
 #include "core/ProcessExit.h"
 #include "core/QueryResponder.h"
 #include "core/Timer.h"
+#include "core/handlers/ConnectionHandlers.h"
 #include "network/Network.h"
 #include "platform/Clock.h"
 #include "plugin/PluginManager.h"
+#include "world/Player.h"
+#include "world/PlayerPool.h"
+#include "world/Streamer.h"
 
 #include <cmath>
 #include <cstdio>
@@ -18,6 +22,9 @@ const char* const g_szProfileSlotNames[PROFILE_SLOT_COUNT] = {
     "Processing pickups", "Processing objects", "Packet processing", "Plugin frame event",
     "unused", "unused",
 };
+
+/// Both streamer cycles begin at most once a second.
+constexpr u32 STREAMER_CYCLE_INTERVAL = 1000;
 
 static TickSourceFn s_pfnTickSource = PlatformGetTickCount;
 
@@ -57,26 +64,47 @@ CCore::CCore(int argc, char** argv) : CCore(DefaultsOnly{})
     if (g_pPluginManager)
         g_pPluginManager->LoadPlugins(m_szPlugins);
 
-    // The store joins here as it is built.
-
+    // Browsers may ask as soon as the socket is open; they get the settings until the first frame.
+    PublishQuerySnapshot();
     StartNetwork();
-
-    // The ban list, the handlers and the pools join here as they are built.
+    LoadBanList();
+    RegisterConnectionHandlers(g_pNetwork);
+    CreatePlayerPool();
+    // The other pools join here as they are built.
 
     printf("** Started DRUX 0.4 Server **\n");
     printf(" Port: %d\n Max players: %d\n\n", m_nPort, m_nMaxPlayers);
 
     memset(m_qwProfileTime, 0, sizeof(m_qwProfileTime));
     m_dwLastPerfReport = s_pfnTickSource();
+    CreateStreamer();
 
     SetRunning(1);
     PublishQuerySnapshot();
 }
 
+void CCore::CreatePlayerPool()
+{
+    if (!m_pPlayerPool)
+        m_pPlayerPool = new CPlayerPool();
+}
+
+void CCore::CreateStreamer()
+{
+    if (!m_pStreamer)
+        m_pStreamer = new CStreamer(STREAMER_CYCLE_INTERVAL, STREAMER_CYCLE_INTERVAL);
+}
+
 CCore::~CCore()
 {
     printf("** Shutting down server **\n");
-    // The pools go before the network layer once they exist: their players still send.
+    // The players still send their departure, so the pools go before the network layer.
+    if (m_pPlayerPool)
+        m_pPlayerPool->DeleteAll();
+    delete m_pPlayerPool;
+    m_pPlayerPool = nullptr;
+    delete m_pStreamer;
+    m_pStreamer = nullptr;
     delete g_pNetwork;
     g_pNetwork = nullptr;
 }
@@ -92,6 +120,21 @@ void CCore::StartNetwork()
     }
 }
 
+/// The player count and names for the query answers.
+void CCore::AddPlayersToSnapshot(QuerySnapshot& snapshot) const
+{
+    if (!m_pPlayerPool)
+        return;
+    for (i32 i = 0; i < MAX_CONNECTIONS && i < (i32)QUERY_SLOT_COUNT; ++i)
+    {
+        const CPlayer* pPlayer = m_pPlayerPool->Get((u32)i);
+        if (!pPlayer)
+            continue;
+        snapshot.abPlayerPresent[i] = 1;
+        SafeStrCopyFits(snapshot.szPlayerNames[i], pPlayer->GetName(), sizeof(snapshot.szPlayerNames[i]));
+    }
+}
+
 void CCore::PublishQuerySnapshot()
 {
     QuerySnapshot snapshot;
@@ -102,7 +145,7 @@ void CCore::PublishQuerySnapshot()
     SafeStrCopyFits(snapshot.szServerName, m_szServerName, sizeof(snapshot.szServerName));
     SafeStrCopyFits(snapshot.szGameMode, m_szGameModeText, sizeof(snapshot.szGameMode));
     SafeStrCopyFits(snapshot.szMapName, m_szMapName, sizeof(snapshot.szMapName));
-    // The players' names join the snapshot with the player pool.
+    AddPlayersToSnapshot(snapshot);
     g_QueryResponder.Publish(snapshot);
 }
 
@@ -183,10 +226,10 @@ void CCore::Process()
 
     if (m_bRunning)
     {
+        ProcessPlayers();
         ProcessClock();
         ProcessPluginFrame(fElapsed);
     }
-
     PublishQuerySnapshot();
 }
 
@@ -217,15 +260,6 @@ void CCore::ProcessPluginFrame(f32 fElapsedSeconds)
     u64 qwStart = GetMicroseconds();
     g_pPluginManager->NotifyServerFrame(fElapsedSeconds);
     AddProfileTime(PROFILE_PLUGIN_FRAME, GetMicroseconds() - qwStart);
-}
-
-void CCore::ProcessConnectSweep()
-{
-    if (!IntervalPassed(m_dwTickCount, m_dwLastConnectSweep, 100))
-        return;
-    // Slots that connected but sent no join request in time are dropped here once the
-    // network and its kicks exist.
-    m_dwLastConnectSweep = m_dwTickCount;
 }
 
 void CCore::UpdateTickCount()

@@ -16,6 +16,7 @@ class CCheckpointPool;
 class CVehicleModelTable;
 class CRadioStreamPool;
 class CPlayer;
+struct QuerySnapshot;
 
 constexpr i32 MAX_CONNECTIONS = 100;
 constexpr i32 MAX_PLAYER_CLASSES = 50;
@@ -189,8 +190,29 @@ public:
     void SendWorldTime(CPlayer* pPlayer);
     void SendFadeSettings(CPlayer* pPlayer);
     void SendServerTick(CPlayer* pPlayer);
+    /// The server name (message 174) to all players.
+    void SendServerName();
     u32 GetLastTimeSend() const { return m_dwLastTimeSend; }
     u32 GetLastTickSend() const { return m_dwLastTickSend; }
+
+    // Server messages to players: to one player, or to every connection with null.
+    void SendClientMessage(CPlayer* pPlayer, u32 dwColour, const char* szText);
+    void SendGameMessage(CPlayer* pPlayer, i32 nType, const char* szText);
+    void SendClientData(CPlayer* pPlayer, const void* pData, u32 nSize);
+    /// The connect log line and, with join messages on, the notice to all. Called by the player's constructor.
+    void SendConnectMessage(CPlayer* pPlayer);
+    /// The disconnect log line and notice, worded by the DisconnectReason. Called by the player's destructor.
+    void SendDisconnectMessage(CPlayer* pPlayer, u8 byReason);
+    /// The death notice to all, unless death messages are off.
+    void SendDeathMessage(CPlayer* pVictim, CPlayer* pKiller, i32 nReason, i32 nBodyPart);
+
+    // Area effects: message 201 or 202 to the players near a point.
+    void CreateExplosion(i32 nWorld, i32 nType, f32 x, f32 y, f32 z, CPlayer* pResponsible, u8 byFlag);
+    void PlaySound(i32 nWorld, i32 nSound, f32 x, f32 y, f32 z);
+
+    /// Start-up steps that make the player pool and the streamer (also for tests of a defaults-only core).
+    void CreatePlayerPool();
+    void CreateStreamer();
 
     // The owned objects (null until their subsystems exist).
     CPlayerPool* GetPlayerPool() const { return m_pPlayerPool; }
@@ -213,12 +235,27 @@ public:
     bool BanAddress(const char* szAddress);
     /// Lifts the library's ban and removes every copy of the address from the file; true when found.
     bool UnbanAddress(const char* szAddress);
+    /// The library's ban test.
+    bool IsIPBanned(const char* szAddress) const;
+
+    // Removing connections.
+    /// Deletes the slot's player (kick notice first unless silent), closes the connection (silently
+    /// when asked) and clears the slot's connection state.
+    void KickPlayer(i32 nSlot, bool bSilent);
+    /// Bans the slot's player's address, then removes it as a kick with the ban notice.
+    void BanPlayer(i32 nSlot);
+    /// Message 175 to the new player: key, world bounds, server name, player name, content list.
+    void SendJoinAccepted(CPlayer* pPlayer);
+    /// A connection arrived: the slot is connecting and must send its join request in time.
+    void StartJoinDeadline(i32 nSlot);
 
 private:
     void SetDefaults();
     /// Creates and starts the network layer; a failure ends the process with status 1.
     void StartNetwork();
     void ProcessConnectSweep();
+    void ProcessPlayers();
+    void AddPlayersToSnapshot(QuerySnapshot& snapshot) const;
     void ProcessPerformanceReport();
     void ProcessPluginFrame(f32 fElapsedSeconds);
 

@@ -29,7 +29,7 @@ bool CCore::SetServerName(const char* szName)
 {
     bool bFitted = SafeStrCopyFits(m_szServerName, szName, sizeof(m_szServerName));
     ApplyAppendName();
-    // The new name goes to every player once the server-name message exists.
+    SendServerName();
     return bFitted;
 }
 

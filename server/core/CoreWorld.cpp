@@ -1,6 +1,7 @@
 // CCore's world blocks and the game clock.
 #include "Core.h"
 
+#include "core/ServerMessages.h"
 #include "core/Timer.h"
 
 #include <cstring>
@@ -56,26 +57,33 @@ void CCore::ProcessClock()
         SendServerTick(nullptr);
 }
 
-// The messages themselves go out through the network layer once players can join; the
-// broadcasts stamp their time either way so the clock's pacing holds.
+// The blocks go out exactly as stored. The broadcasts of the time and the tick stamp their time,
+// which paces the clock's own sends.
 void CCore::SendWorldSettings(CPlayer* pPlayer)
 {
-    (void)pPlayer;
+    SendRecordMessage(ServerMsg::ID_WORLD_SETTINGS, m_WorldSettings, SlotOrAll(pPlayer));
 }
 
 void CCore::SendWorldTime(CPlayer* pPlayer)
 {
     if (!pPlayer)
         m_dwLastTimeSend = m_dwTickCount;
+    SendRecordMessage(ServerMsg::ID_WORLD_TIME, m_WorldTime, SlotOrAll(pPlayer));
 }
 
 void CCore::SendFadeSettings(CPlayer* pPlayer)
 {
-    (void)pPlayer;
+    SendRecordMessage(ServerMsg::ID_FADE_SETTINGS, m_FadeSettings, SlotOrAll(pPlayer));
 }
 
 void CCore::SendServerTick(CPlayer* pPlayer)
 {
     if (!pPlayer)
         m_dwLastTickSend = m_dwTickCount;
+    SendU32Message(ServerMsg::ID_SERVER_TICK, m_dwServerTick, SlotOrAll(pPlayer));
+}
+
+void CCore::SendServerName()
+{
+    SendShortTextMessage(ServerMsg::ID_SERVER_NAME, m_szServerName, SEND_TO_ALL);
 }

@@ -23,6 +23,8 @@ void FillPluginFuncs(PluginFuncs* pFuncs)
 {
     FillWithStubs(pFuncs);
     BindServerPluginFuncs(pFuncs);
+    BindPlayerPluginFuncs(pFuncs);
+    BindSettingsPluginFuncs(pFuncs);
 }
 
 const PluginFuncs* GetFilledPluginFuncs()

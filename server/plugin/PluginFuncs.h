@@ -18,3 +18,7 @@ const PluginFuncs* GetPluginStubFuncs();
 // Each group of built functions binds its own slots over the stubs.
 /// Slots 0, 2 to 10, 12 and 22: version, plugins, commands, time, log, last error, notices, shutdown.
 void BindServerPluginFuncs(PluginFuncs* pFuncs);
+/// Slots 74 to 85 and 87 to 89: administrator flag, addresses, unique ids, kicks, bans, names, keys.
+void BindPlayerPluginFuncs(PluginFuncs* pFuncs);
+/// Slots 1, 11, 13 to 21, 23 to 50 and 70 to 73: settings, messages, world state, effects, spawn classes.
+void BindSettingsPluginFuncs(PluginFuncs* pFuncs);

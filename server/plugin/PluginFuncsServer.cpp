@@ -3,7 +3,9 @@
 #include "plugin/PluginFuncs.h"
 
 #include "core/Globals.h"
+#include "core/Core.h"
 #include "core/Log.h"
+#include "plugin/PluginCoreAccess.h"
 #include "plugin/PluginManager.h"
 #include "plugin/PluginResult.h"
 #include "plugin/PluginText.h"
@@ -113,16 +115,17 @@ static uint32_t Plugin_GetLastPluginError(void)
     return g_PluginLastError;
 }
 
-// Seam for the player and network issues: whether a player holds the slot (the player pool), and the
-// client-message send (message 203 to one player, or to every player for -1). Until they exist no slot
-// holds a player and there is nobody to send to.
+// The notice path of the server itself: message 203 to one player, or to every player for -1.
 static bool IsPluginPlayerConnected(i32 nPlayerId)
 {
-    return false;
+    return FindPluginPlayer(nPlayerId) != nullptr;
 }
 
 static void SendPluginClientMessage(i32 nPlayerId, u32 dwColour, const char* szText)
 {
+    CPlayer* pPlayer = nullptr;
+    if (FindPluginPlayerOrAll(nPlayerId, &pPlayer))
+        g_pCore->SendClientMessage(pPlayer, dwColour, szText);
 }
 
 static PluginError Plugin_SendClientMessage(int32_t playerId, uint32_t colour, const char* format, ...)

@@ -17,6 +17,20 @@ const std::set<std::string> kBuiltSlots = {
     "GetServerVersion", "SetPluginExports", "GetPluginCount", "GetPluginInfo", "FindPlugin",
     "GetPluginExports", "SendPluginCommand", "GetServerTime", "LogMessage", "GetLastPluginError",
     "SendClientMessage", "ShutdownServer",
+    // settings, messages, world state, effects, spawn classes: 1, 11, 13 to 21, 23 to 50, 70 to 73
+    "GetServerSettings", "SetServerName", "GetServerName", "SetServerMaxPlayers", "GetServerMaxPlayers",
+    "SetServerPassword", "GetServerPassword", "SetServerGameModeText", "GetServerGameModeText", "SetServerOption",
+    "GetServerOption", "SetWorldBounds", "GetWorldBounds", "SetWorldFadeSettings", "GetWorldFadeSettings",
+    "SetWorldTimeRate", "GetWorldTimeRate", "SetWorldHour", "GetWorldHour", "SetWorldMinute", "GetWorldMinute",
+    "SetWorldStateByte", "GetWorldStateByte", "SetWorldFloatSetting1", "GetWorldFloatSetting1",
+    "SetWorldFloatSetting2", "GetWorldFloatSetting2", "SetWorldFloatSetting3", "GetWorldFloatSetting3",
+    "SetWorldFloatSetting4", "GetWorldFloatSetting4", "SetWorldByteSetting", "GetWorldByteSetting",
+    "SetVehicleRespawnHeight", "GetVehicleRespawnHeight", "SendClientData", "SendGameMessage", "CreateExplosion",
+    "PlayWorldSound", "AddPlayerClass", "SetSpawnPlayerPosition", "SetSpawnCameraPosition", "SetSpawnCameraLookAt",
+    // players: 74 to 85, 87 to 89
+    "IsPlayerAdmin", "SetPlayerAdmin", "GetPlayerIP", "GetPlayerUniqueId", "GetPlayerUniqueId2", "KickPlayer",
+    "BanPlayer", "BanIP", "UnbanIP", "IsIPBanned", "GetPlayerIdFromName", "IsPlayerConnected", "GetPlayerKey",
+    "GetPlayerName", "SetPlayerName",
 };
 
 // The six creating functions fail with -1; every other integer with 0.

@@ -1,0 +1,61 @@
+// CCore's text and data messages to players, and the connect, disconnect and death notices.
+#include "Core.h"
+
+#include "core/Globals.h"
+#include "core/ServerMessages.h"
+#include "plugin/DruxPlugin.h"
+#include "world/Player.h"
+
+namespace
+{
+constexpr u32 DEATH_NOTICE_SIZE = 256;
+}
+
+void CCore::SendClientMessage(CPlayer* pPlayer, u32 dwColour, const char* szText)
+{
+    SendValueTextMessage(ServerMsg::ID_CLIENT_MESSAGE, dwColour, szText, SlotOrAll(pPlayer));
+}
+
+void CCore::SendGameMessage(CPlayer* pPlayer, i32 nType, const char* szText)
+{
+    SendValueTextMessage(ServerMsg::ID_GAME_MESSAGE, (u32)nType, szText, SlotOrAll(pPlayer));
+}
+
+void CCore::SendClientData(CPlayer* pPlayer, const void* pData, u32 nSize)
+{
+    SendDataMessage(ServerMsg::ID_SERVER_DATA, pData, nSize, SlotOrAll(pPlayer));
+}
+
+// The log lines and notices go through the function table like a plugin's, so they are formatted
+// and cut the same way and set its last error.
+void CCore::SendConnectMessage(CPlayer* pPlayer)
+{
+    if (!pPlayer || !g_PluginFuncs)
+        return;
+    g_PluginFuncs->LogMessage("Player '%s' ID %d connected.", pPlayer->GetName(), (int)pPlayer->GetSlot());
+    if (m_bJoinMessages)
+        g_PluginFuncs->SendClientMessage(-1, SERVER_NOTICE_COLOUR, "*> %s connected. <*", pPlayer->GetName());
+}
+
+void CCore::SendDisconnectMessage(CPlayer* pPlayer, u8 byReason)
+{
+    if (!pPlayer || !g_PluginFuncs)
+        return;
+    const char* szSuffix = GetDisconnectSuffix(byReason);
+    g_PluginFuncs->LogMessage("Player '%s' ID %d disconnected%s.", pPlayer->GetName(), (int)pPlayer->GetSlot(),
+                              szSuffix);
+    if (m_bJoinMessages)
+        g_PluginFuncs->SendClientMessage(-1, SERVER_NOTICE_COLOUR, "*> %s disconnected%s. <*", pPlayer->GetName(),
+                                         szSuffix);
+}
+
+void CCore::SendDeathMessage(CPlayer* pVictim, CPlayer* pKiller, i32 nReason, i32 nBodyPart)
+{
+    if (!pVictim || !m_bDeathMessages || !g_PluginFuncs)
+        return;
+    DeathNoticePlayer victim = {pVictim->GetColour(), pVictim->GetName()};
+    DeathNoticePlayer killer = {pKiller ? pKiller->GetColour() : 0, pKiller ? pKiller->GetName() : ""};
+    char szNotice[DEATH_NOTICE_SIZE];
+    FormatDeathNotice(szNotice, sizeof(szNotice), victim, pKiller ? &killer : nullptr, nReason, nBodyPart);
+    g_PluginFuncs->SendClientMessage(-1, SERVER_NOTICE_COLOUR, "%s", szNotice);
+}

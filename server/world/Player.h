@@ -1,0 +1,244 @@
+// CPlayer: one connected player, from its accepted join request until its connection ends.
+#pragma once
+
+#include "platform/Types.h"
+#include "refcounter/ListLink.h"
+#include "refcounter/RefCounter.h"
+#include "world/Vector.h"
+
+class CSpatialGrid;
+class CVehicle;
+class CObject;
+
+constexpr u32 PLAYER_NAME_SIZE = 25;      // 24 characters and the terminator
+constexpr u32 PLAYER_UNIQUE_ID_SIZE = 41; // 40 characters and the terminator
+constexpr u32 PLAYER_WEAPON_SLOTS = 10;
+constexpr u32 PLAYER_PROJECTILE_SLOTS = 4;
+constexpr u32 PLAYER_SPEED_SAMPLES = 5;
+constexpr u8 PLAYER_NO_SLOT = 255;        // no spectate target, no door, no seat
+constexpr u32 PLAYER_UNIQUE_WORLD_BASE = 10000;
+
+/// Option bits right after the join, before the default chat flag is applied.
+constexpr u16 PLAYER_OPTIONS_AT_JOIN = 0x1063;
+/// The option bit the server's default chat flag decides.
+constexpr u16 PLAYER_OPTION_CHAT = 0x100;
+/// Option bits other clients learn.
+constexpr u16 PLAYER_OPTIONS_PUBLIC = 0xFC00;
+
+enum PlayerState : i32
+{
+    PLAYER_STATE_ON_FOOT = 1,
+    PLAYER_STATE_AIMING = 2,
+    PLAYER_STATE_DRIVER = 3,
+    PLAYER_STATE_PASSENGER = 4,
+    PLAYER_STATE_NOT_SPAWNED = 8,
+};
+
+enum DisconnectReason : u8
+{
+    DISCONNECT_TIMEOUT = 0,
+    DISCONNECT_QUIT = 1,
+    DISCONNECT_KICKED = 2,
+    DISCONNECT_CRASHED = 3,
+    DISCONNECT_CHEATING = 4,
+};
+
+enum PendingAction : u8
+{
+    PENDING_NONE = 0,
+    PENDING_KICK = 1, // kicked by the player pool pass of the same frame
+};
+
+enum SyncRelayKind : u8
+{
+    SYNC_RELAY_NONE = 0,
+    SYNC_RELAY_ON_FOOT = 1,
+    SYNC_RELAY_AIM = 2,
+    SYNC_RELAY_DRIVER = 3,
+    SYNC_RELAY_PASSENGER = 4,
+};
+
+enum SetKind : u32
+{
+    SET_KIND_HEALTH = 0,
+    SET_KIND_ARMOUR = 1,
+    SET_KIND_WEAPONS = 2,
+    SET_KIND_COUNT = 3,
+};
+
+/// Main thread only. Created and deleted by CPlayerPool only; a plugin holding it locked defers the
+/// destruction to its last unlock.
+class CPlayer : public IRefCounter
+{
+public:
+    /// Takes the slot of the key's low byte, links itself into the pool's list, brings the client up
+    /// to date with the world and announces itself to everybody else. The pool stores the pointer
+    /// and raises the plugins' connect callback afterwards.
+    CPlayer(u32 dwKey, const char* szName, const char* szUniqueId, const char* szUniqueId2);
+    /// Tells everybody the player left (log line, notice, 153), unlinks and frees the slot.
+    ~CPlayer() override;
+
+    /// The id plugins and the entity helpers see: the slot.
+    i32 GetPoolId() const { return m_bySlot; }
+
+    // Join information (152).
+    void SendJoinInfo(CPlayer* pReceiver) const;
+    void BroadcastJoinInfo() const;
+
+    /// Renames the player: cut to 23 characters, validated, must be free; 154 to all and the plugins'
+    /// name-change callback. False, nothing changed, when refused.
+    bool SetName(const char* szName);
+    /// Stores the reason unless the player is already marked for deletion (the first reason wins).
+    void SetDisconnectReason(u8 byReason);
+    u8 GetDisconnectReason() const { return m_byDisconnectReason; }
+
+    // Options (194 to the player).
+    bool GetOptionFlag(u16 wMask) const { return (m_wOptionFlags & wMask) != 0; }
+    u16 GetOptionFlags() const { return m_wOptionFlags; }
+    void SetOptionFlag(u16 wMask, bool bOn);
+    void SendOptions(bool bAlsoPublic);
+
+    void SetAdmin(bool bAdmin) { m_bAdmin = bAdmin ? 1 : 0; }
+    void SetPendingAction(u8 byAction) { m_byPendingAction = byAction; }
+    void SetDownloadPending(u8 bPending) { m_bDownloading = bPending; }
+
+    // Read accessors.
+    u8 GetSlot() const { return m_bySlot; }
+    u32 GetKey() const { return m_dwKey; }
+    const char* GetName() const { return m_szName; }
+    const char* GetUniqueId() const { return m_szUniqueId; }
+    const char* GetUniqueId2() const { return m_szUniqueId2; }
+    /// The connection's address "a.b.c.d"; true when it fitted whole. A size of 0 leaves the buffer.
+    bool GetIP(char* szBuffer, u32 nSize) const;
+    const CVector& GetPosition() const { return m_vecPosition; }
+    const CVector& GetSpeed() const { return m_vecSpeed; }
+    CVector GetAverageSpeed() const { return m_vecAverageSpeed; }
+    f32 GetHeading() const { return m_fHeading; }
+    u8 GetHealth() const { return m_byHealth; }
+    u8 GetArmour() const { return m_byArmour; }
+    u8 GetAlpha() const { return m_byAlpha; }
+    u8 GetSkin() const { return m_bySkin; }
+    u8 GetTeam() const { return m_byTeam; }
+    u8 GetClass() const { return m_byClass; }
+    u8 GetFlagByte() const { return m_byFlagByte; }
+    u8 GetStatusByte() const { return m_byStatusByte; }
+    u8 GetPendingAction() const { return m_byPendingAction; }
+    u8 GetSpectateTarget() const { return m_bySpectateTarget; }
+    u8 GetInVehicleStatus() const { return m_byInVehicleStatus; }
+    u8 GetSeat() const { return m_bySeat; }
+    u8 GetWeapon() const { return m_byWeapon; }
+    u8 GetWeaponSlot() const { return m_byWeaponSlot; }
+    u8 GetWeaponAtSlot(u32 nSlot) const { return nSlot < PLAYER_WEAPON_SLOTS ? m_byWeapons[nSlot] : 0; }
+    u16 GetAmmoAtSlot(u32 nSlot) const { return nSlot < PLAYER_WEAPON_SLOTS ? m_wAmmos[nSlot] : 0; }
+    u16 GetAmmo() const { return m_wAmmo; }
+    u32 GetColour() const { return m_dwColour; }
+    i32 GetMoney() const { return m_nMoney; }
+    i32 GetScore() const { return m_nScore; }
+    i32 GetState() const { return m_nState; }
+    f64 GetReportedValue() const { return m_dReportedValue; }
+    u16 GetWorld() const { return m_wWorld; }
+    u16 GetSecondaryWorld() const { return m_wSecondaryWorld; }
+    i32 GetUniqueWorld() const { return (i32)m_bySlot + (i32)PLAYER_UNIQUE_WORLD_BASE; }
+    u16 GetOccupiedVehicleId() const { return m_wOccupiedVehicle; }
+    u16 GetVehicleId() const { return m_wVehicleId; }
+    u16 GetSurfId() const { return m_wSurfId; }
+    bool IsStandingOn(u16 wSurfId) const { return m_wSurfId == wSurfId; }
+    bool IsSpawned() const { return m_bSpawned != 0; }
+    bool IsAway() const { return m_bAway != 0; }
+    bool IsCameraLocked() const { return m_bCameraLocked != 0; }
+    bool IsDownloadPending() const { return m_bDownloading != 0; }
+    bool IsClientFlagOn() const { return m_bClientFlag != 0; }
+    bool IsAdmin() const { return m_bAdmin == 1; }
+    bool IsWorldCompatible(i32 nWorld) const;
+    u32 GetLastSyncTime() const { return m_dwLastSyncTime; }
+    u8 GetPendingRelay() const { return m_byPendingRelay; }
+    CSpatialGrid* GetGrid() const { return m_pGrid; }
+    CListLink* GetGridLink() { return &m_GridLink; }
+    CListLink* GetPoolLink() { return &m_PoolLink; }
+
+    /// The per-frame processing of the player pool pass (its work arrives with the sync relay).
+    void Process() {}
+
+    // Resets used by construction and, later, by spawning and death.
+    void RemoveAllWeapons();
+    void ClearProjectiles();
+    void ResetSpeedHistory();
+
+private:
+    void InitFields(const char* szName, const char* szUniqueId, const char* szUniqueId2);
+    void SendJoinData();
+
+    u8 m_bySlot;
+    u32 m_dwKey;
+    CSpatialGrid* m_pGrid;
+    CListLink m_GridLink;
+    CListLink m_PoolLink;
+    u32 m_dwLastSyncTime;
+    u32 m_dwNextSetCounter;
+    u32 m_dwAckCounter;
+    u32 m_dwSetCounter[SET_KIND_COUNT];
+    u32 m_dwSetTime[SET_KIND_COUNT];
+    u32 m_dwLastBulletTime;
+    u16 m_wNextProjectileKey;
+    u8 m_byProjectileWeapon[PLAYER_PROJECTILE_SLOTS];
+    u16 m_wProjectileKey[PLAYER_PROJECTILE_SLOTS];
+    u32 m_dwProjectileExpiry[PLAYER_PROJECTILE_SLOTS];
+    u32 m_dwLastFarPlayersTime;
+    u8 m_byPendingRelay;
+    i32 m_nState;
+    u8 m_bSpawned;
+    u8 m_bAway;
+    u8 m_bClientFlag;
+    u8 m_bySpectateTarget;
+    u8 m_byPendingAction;
+    u16 m_wWorld;
+    u16 m_wSecondaryWorld;
+    u16 m_wOccupiedVehicle;
+    u16 m_wGameKeys;
+    CVector m_vecPosition;
+    CVector m_vecSpeed;
+    f32 m_fHeading;
+    CVector m_vecSpeedSamples[PLAYER_SPEED_SAMPLES];
+    CVector m_vecAverageSpeed;
+    u8 m_bCameraLocked;
+    CVector m_vecAimDirection;
+    CVector m_vecAimPosition;
+    u8 m_byAlpha;
+    u8 m_byHealth;
+    u8 m_byArmour;
+    u8 m_byFlagByte;
+    u8 m_bySyncByte;
+    u8 m_bySyncFlags;
+    u8 m_byAction;
+    u8 m_byStatusByte;
+    u8 m_byWeapon;
+    u16 m_wAmmo;
+    u8 m_byWeaponSlot;
+    u8 m_byWeapons[PLAYER_WEAPON_SLOTS];
+    u16 m_wAmmos[PLAYER_WEAPON_SLOTS];
+    u8 m_bySkin;
+    u8 m_byTeam;
+    u8 m_byClass;
+    u32 m_dwColour;
+    i32 m_nMoney;
+    i32 m_nScore;
+    CVector m_vecSurfOffset;
+    u16 m_wSurfId;
+    u8 m_byInVehicleStatus;
+    u16 m_wVehicleId;
+    u32 m_dwEntryDeadline;
+    u8 m_byEntryDoor;
+    u8 m_bySeat;
+    u8 m_bEnteringHold;
+    u32 m_dwEnteringHoldEnd;
+    u8 m_byDisconnectReason;
+    u8 m_bAdmin;
+    u16 m_wOptionFlags;
+    u8 m_bForceFarPlayers;
+    u8 m_bDownloading;
+    char m_szName[PLAYER_NAME_SIZE];
+    char m_szUniqueId[PLAYER_UNIQUE_ID_SIZE];
+    char m_szUniqueId2[PLAYER_UNIQUE_ID_SIZE];
+    f64 m_dReportedValue;
+    u8 m_bSpawnPending;
+};

@@ -1,0 +1,57 @@
+// The connection guards and the sweep of connections that never say who they are.
+#include "JoinE2e.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+namespace
+{
+TEST(GuardE2E, SecondJoinRequestKicksSilently)
+{
+    CServerProcess server;
+    ASSERT_TRUE(StartServer(server));
+    CTestClient tester;
+    ASSERT_TRUE(Join(tester, server.Port(), "Tester"));
+    CTestClient watcher;
+    ASSERT_TRUE(Join(watcher, server.Port(), "Watcher"));
+
+    tester.SendMessage(152, BuildJoinRequest(JoinFields{}));
+    EXPECT_TRUE(server.WaitForLine("Kicking player ID 0, tried to send join packet when already joined.", 2000));
+    EXPECT_TRUE(server.WaitForLine("Player 'Tester' ID 0 disconnected (kicked).", 2000));
+    NetMessage left;
+    ASSERT_TRUE(watcher.WaitFor(153, 2000, &left));
+    EXPECT_EQ(left.payload, Bytes(std::string("\x00\x00\x01\x00\x02", 5)));
+    EXPECT_TRUE(tester.ExpectSilence(500, 145));
+    EXPECT_EQ(tester.Count(179), 0);
+}
+
+TEST(GuardE2E, GuardedMessageBeforeJoinKicksSilently)
+{
+    CServerProcess server;
+    ASSERT_TRUE(StartServer(server));
+    CTestClient client;
+    ASSERT_TRUE(client.Connect(server.Port()));
+    client.SendRaw({0x9D});
+    EXPECT_TRUE(server.WaitForLine("Kicking player ID 0, tried to send a non-join packet when not yet joined.", 2000));
+    EXPECT_TRUE(client.ExpectSilence(500, 145));
+}
+
+TEST(GuardE2E, SilentConnectionIsDroppedAfterItsDeadline)
+{
+    CServerProcess server;
+    ASSERT_TRUE(StartServer(server));
+    CTestClient client;
+    ASSERT_TRUE(client.Connect(server.Port()));
+    auto connected = std::chrono::steady_clock::now();
+    ASSERT_TRUE(server.WaitForLine("Disconnecting client at ID 0 - hasn't told us who he is.", 4000));
+    auto nElapsedMs =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - connected).count();
+    EXPECT_GE(nElapsedMs, 2400);
+    EXPECT_LE(nElapsedMs, 2900);
+    EXPECT_TRUE(client.ExpectSilence(500, 145));
+    // The dropped connection's late join request finds no record.
+    client.SendMessage(152, BuildJoinRequest(JoinFields{}));
+    EXPECT_TRUE(client.ExpectSilence(300, 175));
+}
+} // namespace
