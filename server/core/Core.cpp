@@ -5,9 +5,13 @@
 #include "core/ProcessExit.h"
 #include "core/QueryResponder.h"
 #include "core/Timer.h"
+#include "core/handlers/ConnectionHandlers.h"
 #include "network/Network.h"
 #include "platform/Clock.h"
 #include "plugin/PluginManager.h"
+#include "world/Player.h"
+#include "world/PlayerPool.h"
+#include "world/Streamer.h"
 
 #include <cmath>
 #include <cstdio>
@@ -18,6 +22,9 @@ const char* const g_szProfileSlotNames[PROFILE_SLOT_COUNT] = {
     "Processing pickups", "Processing objects", "Packet processing", "Plugin frame event",
     "unused", "unused",
 };
+
+/// Both streamer cycles begin at most once a second.
+constexpr u32 STREAMER_CYCLE_INTERVAL = 1000;
 
 static TickSourceFn s_pfnTickSource = PlatformGetTickCount;
 
@@ -58,14 +65,17 @@ CCore::CCore(int argc, char** argv) : CCore(DefaultsOnly{})
         g_pPluginManager->LoadPlugins(m_szPlugins);
 
     StartNetwork();
-
-    // The ban list, the handlers and the pools join here as they are built.
+    LoadBanList();
+    RegisterConnectionHandlers(g_pNetwork);
+    m_pPlayerPool = new CPlayerPool();
+    // The other pools join here as they are built.
 
     printf("** Started DRUX 0.4 Server **\n");
     printf(" Port: %d\n Max players: %d\n\n", m_nPort, m_nMaxPlayers);
 
     memset(m_qwProfileTime, 0, sizeof(m_qwProfileTime));
     m_dwLastPerfReport = s_pfnTickSource();
+    m_pStreamer = new CStreamer(STREAMER_CYCLE_INTERVAL, STREAMER_CYCLE_INTERVAL);
 
     SetRunning(1);
     PublishQuerySnapshot();
@@ -74,7 +84,13 @@ CCore::CCore(int argc, char** argv) : CCore(DefaultsOnly{})
 CCore::~CCore()
 {
     printf("** Shutting down server **\n");
-    // The pools go before the network layer once they exist: their players still send.
+    // The players still send their departure, so the pools go before the network layer.
+    if (m_pPlayerPool)
+        m_pPlayerPool->DeleteAll();
+    delete m_pPlayerPool;
+    m_pPlayerPool = nullptr;
+    delete m_pStreamer;
+    m_pStreamer = nullptr;
     delete g_pNetwork;
     g_pNetwork = nullptr;
 }
@@ -90,6 +106,21 @@ void CCore::StartNetwork()
     }
 }
 
+/// The player count and names for the query answers.
+void CCore::AddPlayersToSnapshot(QuerySnapshot& snapshot) const
+{
+    if (!m_pPlayerPool)
+        return;
+    for (i32 i = 0; i < MAX_CONNECTIONS && i < (i32)QUERY_SLOT_COUNT; ++i)
+    {
+        const CPlayer* pPlayer = m_pPlayerPool->Get((u32)i);
+        if (!pPlayer)
+            continue;
+        snapshot.abPlayerPresent[i] = 1;
+        SafeStrCopyFits(snapshot.szPlayerNames[i], pPlayer->GetName(), sizeof(snapshot.szPlayerNames[i]));
+    }
+}
+
 void CCore::PublishQuerySnapshot()
 {
     QuerySnapshot snapshot;
@@ -100,7 +131,7 @@ void CCore::PublishQuerySnapshot()
     SafeStrCopyFits(snapshot.szServerName, m_szServerName, sizeof(snapshot.szServerName));
     SafeStrCopyFits(snapshot.szGameMode, m_szGameModeText, sizeof(snapshot.szGameMode));
     SafeStrCopyFits(snapshot.szMapName, m_szMapName, sizeof(snapshot.szMapName));
-    // The players' names join the snapshot with the player pool.
+    AddPlayersToSnapshot(snapshot);
     g_QueryResponder.Publish(snapshot);
 }
 
@@ -169,16 +200,19 @@ void CCore::Process()
     f32 fElapsed = GetFrameDeltaSeconds();
     UpdateTickCount();
 
-    u64 qwPacketsStart = GetMicroseconds();
     if (g_pNetwork)
+    {
+        u64 qwPacketsStart = GetMicroseconds();
         g_pNetwork->Process();
-    AddProfileTime(PROFILE_PACKETS, GetMicroseconds() - qwPacketsStart);
+        AddProfileTime(PROFILE_PACKETS, GetMicroseconds() - qwPacketsStart);
+    }
 
     ProcessPerformanceReport();
     ProcessConnectSweep();
 
     if (m_bRunning)
     {
+        ProcessPlayers();
         ProcessClock();
         ProcessPluginFrame(fElapsed);
     }
@@ -212,15 +246,6 @@ void CCore::ProcessPluginFrame(f32 fElapsedSeconds)
     u64 qwStart = GetMicroseconds();
     g_pPluginManager->NotifyServerFrame(fElapsedSeconds);
     AddProfileTime(PROFILE_PLUGIN_FRAME, GetMicroseconds() - qwStart);
-}
-
-void CCore::ProcessConnectSweep()
-{
-    if (!IntervalPassed(m_dwTickCount, m_dwLastConnectSweep, 100))
-        return;
-    // Slots that connected but sent no join request in time are dropped here once the
-    // network and its kicks exist.
-    m_dwLastConnectSweep = m_dwTickCount;
 }
 
 void CCore::UpdateTickCount()

@@ -16,6 +16,7 @@ class CCheckpointPool;
 class CVehicleModelTable;
 class CRadioStreamPool;
 class CPlayer;
+struct QuerySnapshot;
 
 constexpr i32 MAX_CONNECTIONS = 100;
 constexpr i32 MAX_PLAYER_CLASSES = 50;
@@ -204,6 +205,8 @@ public:
     void SendDisconnectMessage(CPlayer* pPlayer, u8 byReason);
     /// The death notice to all, unless death messages are off.
     void SendDeathMessage(CPlayer* pVictim, CPlayer* pKiller, i32 nReason, i32 nBodyPart);
+    /// A server notice (colour 0xB0B0B0FF) to every connection, through the function table.
+    void SendNoticeToAll(const char* szFormat, ...) __attribute__((format(printf, 2, 3)));
 
     // Area effects: message 201 or 202 to the players near a point.
     void CreateExplosion(i32 nWorld, i32 nType, f32 x, f32 y, f32 z, CPlayer* pResponsible, u8 byFlag);
@@ -241,12 +244,16 @@ public:
     void BanPlayer(i32 nSlot);
     /// Message 175 to the new player: key, world bounds, server name, player name, content list.
     void SendJoinAccepted(CPlayer* pPlayer);
+    /// A connection arrived: the slot is connecting and must send its join request in time.
+    void StartJoinDeadline(i32 nSlot);
 
 private:
     void SetDefaults();
     /// Creates and starts the network layer; a failure ends the process with status 1.
     void StartNetwork();
     void ProcessConnectSweep();
+    void ProcessPlayers();
+    void AddPlayersToSnapshot(QuerySnapshot& snapshot) const;
     void ProcessPerformanceReport();
     void ProcessPluginFrame(f32 fElapsedSeconds);
 

@@ -2,10 +2,13 @@
 #include "Core.h"
 
 #include "core/BanList.h"
+#include "core/Globals.h"
+#include "network/Network.h"
 
-static void BanEntryInLibrary(const char* /*szEntry*/, void* /*pContext*/)
+static void BanEntryInLibrary(const char* szEntry, void* /*pContext*/)
 {
-    // network layer: ban szEntry without expiry
+    if (g_pNetwork)
+        g_pNetwork->BanIP(szEntry);
 }
 
 void CCore::LoadBanList()
@@ -18,7 +21,7 @@ bool CCore::BanAddress(const char* szAddress)
 {
     if (!CBanList::IsValidAddress(szAddress))
         return false;
-    // network layer: ban szAddress without expiry
+    BanEntryInLibrary(szAddress, nullptr);
     CBanList banList;
     // When the file cannot be written the ban holds in the library until the server stops.
     banList.Append(szAddress);
@@ -27,9 +30,15 @@ bool CCore::BanAddress(const char* szAddress)
 
 bool CCore::UnbanAddress(const char* szAddress)
 {
-    // network layer: lift the ban on szAddress
+    if (!szAddress)
+        return false;
+    if (g_pNetwork)
+        g_pNetwork->UnbanIP(szAddress);
     CBanList banList;
     return banList.Remove(szAddress);
 }
 
-// network layer: IsIPBanned(szAddress), the library's ban test, joins these once the network exists
+bool CCore::IsIPBanned(const char* szAddress) const
+{
+    return szAddress && g_pNetwork && g_pNetwork->IsIPBanned(szAddress);
+}

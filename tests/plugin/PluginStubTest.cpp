@@ -17,6 +17,17 @@ const std::set<std::string> kBuiltSlots = {
     "GetServerVersion", "SetPluginExports", "GetPluginCount", "GetPluginInfo", "FindPlugin",
     "GetPluginExports", "SendPluginCommand", "GetServerTime", "LogMessage", "GetLastPluginError",
     "SendClientMessage", "ShutdownServer",
+    // Settings, messages, world state, effects and spawn classes.
+    "GetServerSettings", "SendClientData", "SendGameMessage", "SetServerName", "GetServerName",
+    "SetServerMaxPlayers", "GetServerMaxPlayers", "SetServerPassword", "GetServerPassword",
+    "SetServerGameModeText", "GetServerGameModeText", "SetServerOption", "GetServerOption", "SetWorldBounds",
+    "GetWorldBounds", "SetWorldFadeSettings", "GetWorldFadeSettings", "SetWorldTimeRate", "GetWorldTimeRate",
+    "SetWorldHour", "GetWorldHour", "SetWorldMinute", "GetWorldMinute", "SetWorldStateByte", "GetWorldStateByte",
+    "SetWorldFloatSetting1", "GetWorldFloatSetting1", "SetWorldFloatSetting2", "GetWorldFloatSetting2",
+    "SetWorldFloatSetting3", "GetWorldFloatSetting3", "SetWorldFloatSetting4", "GetWorldFloatSetting4",
+    "SetWorldByteSetting", "GetWorldByteSetting", "SetVehicleRespawnHeight", "GetVehicleRespawnHeight",
+    "CreateExplosion", "PlayWorldSound", "AddPlayerClass", "SetSpawnPlayerPosition", "SetSpawnCameraPosition",
+    "SetSpawnCameraLookAt",
 };
 
 // The six creating functions fail with -1; every other integer with 0.

@@ -1,0 +1,80 @@
+// CCore's removal of connections: kicks, player bans and the sweep of silent connections.
+#include "core/Core.h"
+
+#include "core/Globals.h"
+#include "core/PlayerMessages.h"
+#include "core/TableLog.h"
+#include "core/Timer.h"
+#include "network/Network.h"
+#include "world/Player.h"
+#include "world/PlayerPool.h"
+
+/// How long a new connection has to send its join request.
+constexpr u32 JOIN_REQUEST_TIMEOUT = 2500;
+constexpr u32 CONNECT_SWEEP_INTERVAL = 100;
+
+/// The slot's player unless it is already on its way out.
+static CPlayer* GetLivePlayer(CPlayerPool* pPool, i32 nSlot)
+{
+    CPlayer* pPlayer = pPool ? pPool->Get((u32)nSlot) : nullptr;
+    return pPlayer && !pPlayer->IsMarkedForDelete() ? pPlayer : nullptr;
+}
+
+void CCore::KickPlayer(i32 nSlot, bool bSilent)
+{
+    if (CPlayer* pPlayer = GetLivePlayer(m_pPlayerPool, nSlot))
+    {
+        if (!bSilent)
+            SendKickNoticeMessage(*pPlayer, KICK_NOTICE_KICKED);
+        m_pPlayerPool->Delete(nSlot, DISCONNECT_KICKED);
+    }
+    if (g_pNetwork)
+        g_pNetwork->CloseConnection(nSlot, bSilent);
+    SetConnectionState(nSlot, CONNECTION_NONE);
+    SetConnectDeadline(nSlot, 0);
+}
+
+void CCore::BanPlayer(i32 nSlot)
+{
+    if (CPlayer* pPlayer = GetLivePlayer(m_pPlayerPool, nSlot))
+    {
+        char szAddress[20];
+        pPlayer->GetIP(szAddress, sizeof(szAddress));
+        BanAddress(szAddress);
+        SendKickNoticeMessage(*pPlayer, KICK_NOTICE_BANNED);
+        m_pPlayerPool->Delete(nSlot, DISCONNECT_KICKED);
+    }
+    if (g_pNetwork)
+        g_pNetwork->CloseConnection(nSlot, false);
+    SetConnectionState(nSlot, CONNECTION_NONE);
+    SetConnectDeadline(nSlot, 0);
+}
+
+void CCore::StartJoinDeadline(i32 nSlot)
+{
+    SetConnectionState(nSlot, CONNECTION_CONNECTING);
+    SetConnectDeadline(nSlot, m_dwTickCount + JOIN_REQUEST_TIMEOUT);
+}
+
+void CCore::ProcessConnectSweep()
+{
+    if (!IntervalPassed(m_dwTickCount, m_dwLastConnectSweep, CONNECT_SWEEP_INTERVAL))
+        return;
+    for (i32 i = 0; i < MAX_CONNECTIONS; ++i)
+    {
+        if (m_byConnectionState[i] != CONNECTION_CONNECTING || !DeadlinePassed(m_dwTickCount, m_dwConnectDeadline[i]))
+            continue;
+        TableLogMessage("Disconnecting client at ID %d - hasn't told us who he is.", i);
+        KickPlayer(i, true);
+    }
+    m_dwLastConnectSweep = m_dwTickCount;
+}
+
+void CCore::ProcessPlayers()
+{
+    if (!m_pPlayerPool)
+        return;
+    u64 qwStart = GetMicroseconds();
+    m_pPlayerPool->Process();
+    AddProfileTime(PROFILE_PLAYERS, GetMicroseconds() - qwStart);
+}

@@ -1,0 +1,71 @@
+#include "core/PlayerMessages.h"
+
+#include "network/MessageWriter.h"
+#include "world/Player.h"
+
+#include "network/Network.h"
+
+#include <cstdio>
+#include <cstring>
+
+/// A nickname as a u8 length and its bytes; names never exceed 24 characters.
+static void WriteShortText(RakNet::BitStream& stream, const char* szText)
+{
+    size_t nLength = strlen(szText);
+    if (nLength > 255)
+        nLength = 255;
+    stream.Write((u8)nLength);
+    stream.Write(szText, (unsigned int)nLength);
+}
+
+void FormatConnectionAddress(i32 nSlot, char* szBuffer, u32 nSize)
+{
+    u32 dwAddress = g_pNetwork ? g_pNetwork->GetPlayerIP(nSlot) : 0;
+    snprintf(szBuffer, nSize, "%u.%u.%u.%u", dwAddress & 0xFF, (dwAddress >> 8) & 0xFF, (dwAddress >> 16) & 0xFF,
+             (dwAddress >> 24) & 0xFF);
+}
+
+void SendPlayerJoinedMessage(const CPlayer& subject, i32 nReceiverSlot)
+{
+    CMessageWriter msg(ServerMsg::ID_PLAYER_JOINED);
+    RakNet::BitStream& stream = msg.Stream();
+    stream.Write((i32)subject.GetKey());
+    stream.Write(subject.GetColour());
+    stream.Write(subject.GetOptionFlags());
+    WriteShortText(stream, subject.GetName());
+    if (nReceiverSlot < 0)
+        msg.SendToAllExcept(subject.GetSlot());
+    else
+        msg.Send(nReceiverSlot);
+}
+
+void SendPlayerLeftMessage(const CPlayer& subject, u8 byReason)
+{
+    CMessageWriter msg(ServerMsg::ID_PLAYER_LEFT);
+    msg.Stream().Write((i32)subject.GetKey());
+    msg.Stream().Write(byReason);
+    msg.SendToAllExcept(subject.GetSlot());
+}
+
+void SendPlayerOptionsMessage(const CPlayer& player)
+{
+    CMessageWriter msg(ServerMsg::ID_PLAYER_OPTIONS);
+    msg.Stream().Write(player.GetOptionFlags());
+    msg.Stream().Write(player.GetFlagByte());
+    msg.Send(player.GetSlot());
+}
+
+void SendPlayerNameMessage(const CPlayer& player)
+{
+    CMessageWriter msg(ServerMsg::ID_PLAYER_NAME);
+    msg.Stream().Write((i32)player.GetKey());
+    WriteShortText(msg.Stream(), player.GetName());
+    msg.SendToAll();
+}
+
+void SendKickNoticeMessage(const CPlayer& player, u8 byKind)
+{
+    CMessageWriter msg(ServerMsg::ID_KICK_NOTICE);
+    msg.Stream().Write(byKind);
+    msg.Send(player.GetSlot());
+}

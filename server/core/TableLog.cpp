@@ -1,0 +1,20 @@
+#include "core/TableLog.h"
+
+#include "core/Globals.h"
+#include "core/Log.h"
+#include "plugin/DruxPlugin.h"
+
+#include <cstdarg>
+
+void TableLogMessage(const char* szFormat, ...)
+{
+    char szLine[512];
+    va_list args;
+    va_start(args, szFormat);
+    SafeVsnprintf(szLine, sizeof(szLine), szFormat, args);
+    va_end(args);
+    if (g_PluginFuncs && g_PluginFuncs->LogMessage)
+        g_PluginFuncs->LogMessage("%s", szLine);
+    else
+        LogPrintf("%s", szLine);
+}

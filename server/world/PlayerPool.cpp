@@ -1,0 +1,154 @@
+#include "world/PlayerPool.h"
+
+#include "core/Core.h"
+#include "core/Globals.h"
+#include "plugin/PluginManager.h"
+#include "refcounter/EntityLock.h"
+#include "util/StringUtil.h"
+#include "world/Player.h"
+
+#include <cstring>
+#include <new>
+
+static bool IsNicknameChar(unsigned char c)
+{
+    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))
+        return true;
+    return c != '\0' && strchr("-.+[]^=()*!", c) != nullptr;
+}
+
+bool ValidateNickname(char* szName)
+{
+    if (!szName)
+        return false;
+    size_t nLength = strlen(szName);
+    if ((u32)(nLength - NICKNAME_MIN_LENGTH) > NICKNAME_MAX_LENGTH - NICKNAME_MIN_LENGTH)
+        return false;
+    for (size_t i = 0; i < nLength; ++i)
+    {
+        if (!IsNicknameChar((unsigned char)szName[i]))
+            szName[i] = '_';
+    }
+    return true;
+}
+
+CPlayerPool::CPlayerPool() : m_nCount(0)
+{
+    memset(m_pPlayers, 0, sizeof(m_pPlayers));
+    memset(m_dwSerials, 0, sizeof(m_dwSerials));
+    m_ListHead.InitHead();
+}
+
+CPlayerPool::~CPlayerPool()
+{
+    DeleteAll();
+}
+
+bool CPlayerPool::Create(u32 nSlot, char* szName, const char* szUniqueId, const char* szUniqueId2)
+{
+    if (Get(nSlot) || !ValidateNickname(szName) || !IsNameFree(szName) || nSlot >= (u32)PLAYER_POOL_SLOTS)
+        return false;
+    u32 dwKey = ((m_dwSerials[nSlot] + 1) << 8) | nSlot;
+    ++m_dwSerials[nSlot];
+    CPlayer* pPlayer = new (std::nothrow) CPlayer(dwKey, szName, szUniqueId, szUniqueId2);
+    if (!pPlayer)
+        return false;
+    m_pPlayers[nSlot] = pPlayer;
+    // A plugin may delete the player inside its callback; the lock makes that wait for the release.
+    CEntityLock lock(pPlayer);
+    if (g_pPluginManager)
+        g_pPluginManager->NotifyPlayerConnect(pPlayer);
+    ++m_nCount;
+    return !lock.Release();
+}
+
+bool CPlayerPool::Delete(i32 nSlot, u8 byReason)
+{
+    CPlayer* pPlayer = Get((u32)nSlot);
+    if (!pPlayer)
+        return false;
+    pPlayer->SetDisconnectReason(byReason);
+    pPlayer->MarkForDelete();
+    if (pPlayer->GetLockCount() != 0 || pPlayer->IsDeleted())
+        return false;
+    pPlayer->MarkDeleted();
+    delete pPlayer;
+    return true;
+}
+
+void CPlayerPool::DeleteAll()
+{
+    for (i32 i = 0; i < PLAYER_POOL_SLOTS; ++i)
+        Delete(i, DISCONNECT_TIMEOUT);
+}
+
+void CPlayerPool::ReleaseSlot(i32 nSlot)
+{
+    if (nSlot < 0 || nSlot >= PLAYER_POOL_SLOTS || !m_pPlayers[nSlot])
+        return;
+    m_pPlayers[nSlot] = nullptr;
+    --m_nCount;
+}
+
+void CPlayerPool::LinkNode(CPlayer* pPlayer, CListLink* pLink)
+{
+    ::LinkNode(&m_ListHead, pPlayer, pLink);
+}
+
+void CPlayerPool::SendAllJoinInfoTo(CPlayer* pNewPlayer)
+{
+    for (i32 i = 0; i < PLAYER_POOL_SLOTS; ++i)
+    {
+        CPlayer* pPlayer = m_pPlayers[i];
+        if (pPlayer && pPlayer != pNewPlayer)
+            pPlayer->SendJoinInfo(pNewPlayer);
+    }
+}
+
+bool CPlayerPool::IsNameFree(const char* szName) const
+{
+    if (!szName)
+        return false;
+    for (i32 i = 0; i < PLAYER_POOL_SLOTS; ++i)
+    {
+        if (m_pPlayers[i] && StrCompareNoCase(m_pPlayers[i]->GetName(), szName) == 0)
+            return false;
+    }
+    return true;
+}
+
+i32 CPlayerPool::FindExactName(const char* szName) const
+{
+    if (!szName)
+        return -1;
+    for (i32 i = 0; i < PLAYER_POOL_SLOTS; ++i)
+    {
+        if (m_pPlayers[i] && strcmp(m_pPlayers[i]->GetName(), szName) == 0)
+            return i;
+    }
+    return -1;
+}
+
+void CPlayerPool::Process()
+{
+    // Snapshot of the slots first: a kick raises plugin callbacks, which may delete other players.
+    i32 nSlots[PLAYER_POOL_SLOTS];
+    i32 nCount = 0;
+    WalkList<CPlayer>(&m_ListHead, [&](CPlayer* pPlayer) {
+        if (nCount < PLAYER_POOL_SLOTS)
+            nSlots[nCount++] = pPlayer->GetSlot();
+    });
+    for (i32 i = 0; i < nCount; ++i)
+    {
+        CPlayer* pPlayer = m_pPlayers[nSlots[i]];
+        if (!pPlayer || pPlayer->IsMarkedForDelete())
+            continue;
+        if (pPlayer->GetPendingAction() == PENDING_KICK)
+        {
+            if (g_pCore)
+                g_pCore->KickPlayer(pPlayer->GetSlot(), false);
+            continue;
+        }
+        pPlayer->Process();
+    }
+}

@@ -1,0 +1,9 @@
+#include "world/Streamer.h"
+
+CStreamer::CStreamer(u32 dwPlayerCycleInterval, u32 dwVehicleCycleInterval)
+    : m_dwPlayerCycleInterval(dwPlayerCycleInterval), m_dwVehicleCycleInterval(dwVehicleCycleInterval)
+{
+    for (u32 i = 0; i < STREAMER_GRID_COUNT; ++i)
+        m_Grids[i].Init(GRID_DEFAULT_MIN_X, GRID_DEFAULT_MIN_Y, GRID_DEFAULT_MAX_X, GRID_DEFAULT_MAX_Y,
+                        STREAMER_GRID_CELLS_PER_SIDE, STREAMER_GRID_CELLS_PER_SIDE);
+}
