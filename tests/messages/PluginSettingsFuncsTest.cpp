@@ -174,7 +174,7 @@ TEST_F(PluginSettingsFuncs, Options)
     EXPECT_EQ(LastError(), 4u);
     EXPECT_EQ(f->SetServerOption(11, 1), PluginError::None);
     EXPECT_EQ(f->GetServerOption(11), 1);
-    EXPECT_EQ(m_pCore->GetWorldSettings().dwOptionFlags, 0x6620u);
+    EXPECT_EQ(+m_pCore->GetWorldSettings().dwOptionFlags, 0x6620u);
     EXPECT_EQ(f->SetServerOption(18, 0), PluginError::None);
     EXPECT_EQ(f->GetServerOption(18), 0);
     EXPECT_EQ(f->SetServerOption(15, 0), PluginError::None);
@@ -214,7 +214,7 @@ TEST_F(PluginSettingsFuncs, WorldBoundsAndFadeSettings)
     EXPECT_EQ(v3, 3.5f);
     EXPECT_EQ(colour, 5u);
     EXPECT_EQ(v7, 7u);
-    EXPECT_EQ(m_pCore->GetFadeSettings().fValue4, 4.5f);
+    EXPECT_EQ(+m_pCore->GetFadeSettings().fValue4, 4.5f); // packed fields are read by value
 }
 
 TEST_F(PluginSettingsFuncs, ClockAndWorldValuesAreClamped)
@@ -282,16 +282,16 @@ TEST_F(PluginSettingsFuncs, SpawnClasses)
     EXPECT_EQ(LastError(), 0u);
     const CPlayerClass* pClass = m_pCore->GetPlayerClass(0);
     ASSERT_NE(pClass, nullptr);
-    EXPECT_EQ(pClass->byTeam, 3);
-    EXPECT_EQ(pClass->bySkin, 7);
-    EXPECT_EQ(pClass->dwColour, 0xFFAA5500u);
+    EXPECT_EQ(+pClass->byTeam, 3);
+    EXPECT_EQ(+pClass->bySkin, 7);
+    EXPECT_EQ(+pClass->dwColour, 0xFFAA5500u);
     EXPECT_EQ(pClass->GetPosition().y, 2.0f);
-    EXPECT_EQ(pClass->fAngle, 0.5f);
-    EXPECT_EQ(pClass->byWeapons[0], 17);
-    EXPECT_EQ(pClass->byWeapons[1], 255);
-    EXPECT_EQ(pClass->wAmmo[0], 65535);
-    EXPECT_EQ(pClass->wAmmo[1], 0);
-    EXPECT_EQ(pClass->wAmmo[2], 100);
+    EXPECT_EQ(+pClass->fAngle, 0.5f);
+    EXPECT_EQ(+pClass->byWeapons[0], 17);
+    EXPECT_EQ(+pClass->byWeapons[1], 255);
+    EXPECT_EQ(+pClass->wAmmo[0], 65535);
+    EXPECT_EQ(+pClass->wAmmo[1], 0);
+    EXPECT_EQ(+pClass->wAmmo[2], 100);
     for (int i = 1; i < 50; ++i)
         EXPECT_EQ(f->AddPlayerClass(0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0), i);
     EXPECT_EQ(f->AddPlayerClass(0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0), -1);
