@@ -205,6 +205,8 @@ public:
     void SendDisconnectMessage(CPlayer* pPlayer, u8 byReason);
     /// The death notice to all, unless death messages are off.
     void SendDeathMessage(CPlayer* pVictim, CPlayer* pKiller, i32 nReason, i32 nBodyPart);
+    /// A server notice (colour 0xB0B0B0FF) to every connection, through the function table.
+    void SendNoticeToAll(const char* szFormat, ...) __attribute__((format(printf, 2, 3)));
 
     // Area effects: message 201 or 202 to the players near a point.
     void CreateExplosion(i32 nWorld, i32 nType, f32 x, f32 y, f32 z, CPlayer* pResponsible, u8 byFlag);

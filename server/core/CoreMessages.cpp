@@ -2,13 +2,17 @@
 #include "Core.h"
 
 #include "core/Globals.h"
+#include "core/Log.h"
+#include "core/TableLog.h"
 #include "core/ServerMessages.h"
 #include "plugin/DruxPlugin.h"
 #include "world/Player.h"
 
+#include <cstdarg>
+
 namespace
 {
-constexpr u32 DEATH_NOTICE_SIZE = 256;
+constexpr u32 NOTICE_SIZE = 256;
 }
 
 void CCore::SendClientMessage(CPlayer* pPlayer, u32 dwColour, const char* szText)
@@ -27,35 +31,46 @@ void CCore::SendClientData(CPlayer* pPlayer, const void* pData, u32 nSize)
 }
 
 // The log lines and notices go through the function table like a plugin's, so they are formatted
-// and cut the same way and set its last error.
+// and cut the same way and set its last error; straight to the senders while no table exists.
+void CCore::SendNoticeToAll(const char* szFormat, ...)
+{
+    char szNotice[NOTICE_SIZE];
+    va_list args;
+    va_start(args, szFormat);
+    SafeVsnprintf(szNotice, sizeof(szNotice), szFormat, args);
+    va_end(args);
+    if (g_PluginFuncs && g_PluginFuncs->SendClientMessage)
+        g_PluginFuncs->SendClientMessage(-1, SERVER_NOTICE_COLOUR, "%s", szNotice);
+    else
+        SendClientMessage(nullptr, SERVER_NOTICE_COLOUR, szNotice);
+}
+
 void CCore::SendConnectMessage(CPlayer* pPlayer)
 {
-    if (!pPlayer || !g_PluginFuncs)
+    if (!pPlayer)
         return;
-    g_PluginFuncs->LogMessage("Player '%s' ID %d connected.", pPlayer->GetName(), (int)pPlayer->GetSlot());
+    TableLogMessage("Player '%s' ID %d connected.", pPlayer->GetName(), (int)pPlayer->GetSlot());
     if (m_bJoinMessages)
-        g_PluginFuncs->SendClientMessage(-1, SERVER_NOTICE_COLOUR, "*> %s connected. <*", pPlayer->GetName());
+        SendNoticeToAll("*> %s connected. <*", pPlayer->GetName());
 }
 
 void CCore::SendDisconnectMessage(CPlayer* pPlayer, u8 byReason)
 {
-    if (!pPlayer || !g_PluginFuncs)
+    if (!pPlayer)
         return;
     const char* szSuffix = GetDisconnectSuffix(byReason);
-    g_PluginFuncs->LogMessage("Player '%s' ID %d disconnected%s.", pPlayer->GetName(), (int)pPlayer->GetSlot(),
-                              szSuffix);
+    TableLogMessage("Player '%s' ID %d disconnected%s.", pPlayer->GetName(), (int)pPlayer->GetSlot(), szSuffix);
     if (m_bJoinMessages)
-        g_PluginFuncs->SendClientMessage(-1, SERVER_NOTICE_COLOUR, "*> %s disconnected%s. <*", pPlayer->GetName(),
-                                         szSuffix);
+        SendNoticeToAll("*> %s disconnected%s. <*", pPlayer->GetName(), szSuffix);
 }
 
 void CCore::SendDeathMessage(CPlayer* pVictim, CPlayer* pKiller, i32 nReason, i32 nBodyPart)
 {
-    if (!pVictim || !m_bDeathMessages || !g_PluginFuncs)
+    if (!pVictim || !m_bDeathMessages)
         return;
     DeathNoticePlayer victim = {pVictim->GetColour(), pVictim->GetName()};
     DeathNoticePlayer killer = {pKiller ? pKiller->GetColour() : 0, pKiller ? pKiller->GetName() : ""};
-    char szNotice[DEATH_NOTICE_SIZE];
+    char szNotice[NOTICE_SIZE];
     FormatDeathNotice(szNotice, sizeof(szNotice), victim, pKiller ? &killer : nullptr, nReason, nBodyPart);
-    g_PluginFuncs->SendClientMessage(-1, SERVER_NOTICE_COLOUR, "%s", szNotice);
+    SendNoticeToAll("%s", szNotice);
 }

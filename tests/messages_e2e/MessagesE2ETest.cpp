@@ -1,0 +1,189 @@
+// The server's messages as a joined client receives them from the real server process: the world
+// blocks after the join, the connect and disconnect notices, the tick and clock pacing, and what a
+// plugin's setters send.
+#include "harness/ServerProcess.h"
+#include "netclient/TestClient.h"
+#include "network/MessageCatalogue.h"
+
+#include "BitStream.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace
+{
+using Clock = std::chrono::steady_clock;
+
+std::vector<u8> JoinRequest(const char* szName)
+{
+    RakNet::BitStream stream;
+    stream.Write((u32)JOIN_IDENTIFYING_CODE);
+    stream.Write((u32)PROTOCOL_VERSION);
+    stream.Write((u8)strlen(szName));
+    stream.Write(szName, (unsigned)strlen(szName));
+    stream.Write((u8)0); // no password
+    const char* const ids[] = {"abc", "def"};
+    for (const char* szId : ids)
+    {
+        stream.Write1();
+        stream.Write((u8)strlen(szId));
+        stream.Write(szId, (unsigned)strlen(szId));
+    }
+    return std::vector<u8>(stream.GetData(), stream.GetData() + stream.GetNumberOfBytesUsed());
+}
+
+bool Join(CTestClient& client, u16 wPort, const char* szName)
+{
+    if (!client.Connect(wPort))
+        return false;
+    client.SendMessage(152, JoinRequest(szName));
+    return client.WaitFor(175, 5000);
+}
+
+std::vector<u8> Notice(const char* szText)
+{
+    std::vector<u8> bytes = {0xB0, 0xB0, 0xB0, 0xFF, 0, 0, 0, (u8)strlen(szText)};
+    for (const char* p = szText; *p; ++p)
+        bytes.push_back((u8)*p);
+    return bytes;
+}
+
+std::vector<u8> Bytes(std::initializer_list<int> values)
+{
+    std::vector<u8> bytes;
+    for (int nValue : values)
+        bytes.push_back((u8)nValue);
+    return bytes;
+}
+
+bool StartServer(CServerProcess& server, ServerOptions opts = {})
+{
+    return server.Start(opts) && server.WaitForLine("** Started DRUX 0.4 Server **", 10000);
+}
+
+ServerOptions WorldCtlOptions(const std::string& strConfig)
+{
+    ServerOptions opts;
+    opts.strServerCfg = "plugins worldctl\n";
+    opts.copies.emplace_back("plugins/worldctl.so", DRUX_WORLDCTL_PLUGIN);
+    opts.files.emplace_back("worldctl.cfg", strConfig);
+    return opts;
+}
+} // namespace
+
+TEST(MessagesE2E, JoinedClientGetsTheWorldBlocksAndTheNotices)
+{
+    CServerProcess server;
+    ASSERT_TRUE(StartServer(server));
+    CTestClient first;
+    ASSERT_TRUE(Join(first, server.Port(), "Tester"));
+    NetMessage message;
+    ASSERT_TRUE(first.WaitFor(170, 3000, &message));
+    EXPECT_EQ(message.payload, Bytes({0x00, 0x46, 0x1C, 0x40, 0x00, 0x40, 0xC0, 0x00, 0x00, 0x3F, 0x80, 0x00, 0x00,
+                                      0x3C, 0x03, 0x12, 0x6F, 0x00, 0x00, 0x26, 0x20}));
+    ASSERT_TRUE(first.WaitFor(171, 3000, &message));
+    EXPECT_EQ(message.payload, Bytes({0x00, 0x00, 0x00, 0x0C, 0x00}));
+    ASSERT_TRUE(first.WaitFor(172, 3000, &message));
+    EXPECT_EQ(message.payload.size(), 28u);
+    ASSERT_TRUE(first.WaitFor(173, 3000, &message));
+    EXPECT_EQ(message.payload.size(), 4u);
+    ASSERT_TRUE(first.WaitFor(203, 3000, &message));
+    EXPECT_EQ(message.payload, Notice("*> Tester connected. <*"));
+    EXPECT_TRUE(server.WaitForLine("Player 'Tester' ID 0 connected.", 3000));
+
+    CTestClient second;
+    ASSERT_TRUE(Join(second, server.Port(), "Other"));
+    ASSERT_TRUE(first.WaitFor(203, 3000, &message));
+    EXPECT_EQ(message.payload, Notice("*> Other connected. <*"));
+    second.Disconnect();
+    ASSERT_TRUE(first.WaitFor(203, 5000, &message));
+    EXPECT_EQ(message.payload, Notice("*> Other disconnected. <*"));
+    EXPECT_TRUE(server.WaitForLine("Player 'Other' ID 1 disconnected.", 3000));
+}
+
+TEST(MessagesE2E, WithJoinMessagesOffOnlyTheLogLinesRemain)
+{
+    CServerProcess server;
+    ASSERT_TRUE(StartServer(server, WorldCtlOptions("init_option 15 0\n")));
+    EXPECT_TRUE(server.WaitForLine("[worldctl] SetServerOption -> 0", 3000));
+    CTestClient watcher;
+    ASSERT_TRUE(Join(watcher, server.Port(), "Watcher"));
+    CTestClient client;
+    ASSERT_TRUE(Join(client, server.Port(), "Tester"));
+    EXPECT_TRUE(server.WaitForLine("Player 'Tester' ID 1 connected.", 3000));
+    client.Disconnect();
+    EXPECT_TRUE(server.WaitForLine("Player 'Tester' ID 1 disconnected.", 5000));
+    EXPECT_TRUE(watcher.ExpectSilence(300, 203));
+    EXPECT_EQ(watcher.Count(203), 0);
+}
+
+TEST(MessagesE2E, TickArrivesEveryFiveSeconds)
+{
+    CServerProcess server;
+    ASSERT_TRUE(StartServer(server));
+    CTestClient client;
+    ASSERT_TRUE(Join(client, server.Port(), "Tester"));
+    ASSERT_TRUE(client.WaitFor(173, 3000)); // the join's own
+    ASSERT_TRUE(client.WaitFor(173, 7000));
+    auto first = Clock::now();
+    NetMessage message;
+    ASSERT_TRUE(client.WaitFor(173, 7000, &message));
+    auto nGapMs = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - first).count();
+    // Strictly more than 5000 ms since the last broadcast, seen one frame later; loopback adds little.
+    EXPECT_GE(nGapMs, 4900);
+    EXPECT_LE(nGapMs, 6000);
+    // With the clock stopped no further time message arrives after the join's.
+    EXPECT_EQ(client.Count(171), 1);
+}
+
+TEST(MessagesE2E, ClockAdvancesAndItsTimeMessageWaitsTenSeconds)
+{
+    CServerProcess server;
+    ASSERT_TRUE(StartServer(server, WorldCtlOptions("timerate 100\n")));
+    EXPECT_TRUE(server.WaitForLine("[worldctl] SetWorldTimeRate -> 0", 3000));
+    CTestClient client;
+    ASSERT_TRUE(Join(client, server.Port(), "Tester"));
+    NetMessage joined;
+    ASSERT_TRUE(client.WaitFor(171, 3000, &joined));
+    ASSERT_EQ(joined.payload.size(), 5u);
+    EXPECT_EQ(joined.payload[0], 0x00); // rate 100, big-endian
+    EXPECT_EQ(joined.payload[1], 100);
+
+    NetMessage firstTick;
+    ASSERT_TRUE(client.WaitFor(171, 13000, &firstTick));
+    auto first = Clock::now();
+    NetMessage secondTick;
+    ASSERT_TRUE(client.WaitFor(171, 13000, &secondTick));
+    auto nGapMs = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - first).count();
+    EXPECT_GE(nGapMs, 9900);
+    // 100 ms a minute: each message is about 100 minutes after the one before it.
+    auto MinuteOfDay = [](const NetMessage& m) { return (int)m.payload[3] * 60 + (int)m.payload[2]; };
+    int nAdvance = (MinuteOfDay(secondTick) - MinuteOfDay(firstTick) + 24 * 60) % (24 * 60);
+    EXPECT_GE(nAdvance, 95);
+    EXPECT_LE(nAdvance, 120);
+    EXPECT_GT(MinuteOfDay(firstTick), 12 * 60);
+}
+
+TEST(MessagesE2E, PluginSettersReachEveryClient)
+{
+    ServerOptions opts = WorldCtlOptions("connect_option 11\nconnect_data abc\nconnect_name X\n");
+    opts.args = {"-appendname", "_Y"};
+    CServerProcess server;
+    ASSERT_TRUE(StartServer(server, opts));
+    CTestClient client;
+    ASSERT_TRUE(Join(client, server.Port(), "Tester"));
+    NetMessage message;
+    ASSERT_TRUE(client.WaitFor(170, 3000, &message)); // the join's own
+    ASSERT_TRUE(client.WaitFor(170, 3000, &message)); // the plugin's option
+    ASSERT_EQ(message.payload.size(), 21u);
+    EXPECT_EQ(message.payload[19], 0x66);
+    ASSERT_TRUE(client.WaitFor(207, 3000, &message));
+    EXPECT_EQ(message.payload, Bytes({0, 0, 0, 3, 'a', 'b', 'c'}));
+    ASSERT_TRUE(client.WaitFor(174, 3000, &message));
+    EXPECT_EQ(message.payload, Bytes({0x03, 'X', '_', 'Y'}));
+    EXPECT_TRUE(server.WaitForLine("[worldctl] SendClientData -> 0", 3000));
+}
