@@ -187,3 +187,38 @@ TEST(MessagesE2E, PluginSettersReachEveryClient)
     EXPECT_EQ(message.payload, Bytes({0x03, 'X', '_', 'Y'}));
     EXPECT_TRUE(server.WaitForLine("[worldctl] SendClientData -> 0", 3000));
 }
+
+// A sound without a place reaches every joined player whose world test passes, wherever they stand.
+TEST(MessagesE2E, SoundWithoutAPlaceReachesEveryCompatiblePlayer)
+{
+    struct Case
+    {
+        const char* szWorld;
+        bool bFirstHears;  // slot 0, already joined
+        bool bSecondHears; // slot 1, whose connect raises the sound
+    };
+    const Case cases[] = {
+        {"1", true, true},       // the world both stand in
+        {"0", true, true},       // world 0 is every world
+        {"10000", true, false},  // the first player's own world
+        {"10001", false, true},  // the second player's own world
+        {"7", false, false},
+    };
+    for (const Case& c : cases)
+    {
+        CServerProcess server;
+        ASSERT_TRUE(StartServer(server, WorldCtlOptions(std::string("connect_sound ") + c.szWorld + " 77\n")));
+        CTestClient first;
+        ASSERT_TRUE(Join(first, server.Port(), "First"));
+        NetMessage message;
+        EXPECT_EQ(first.WaitFor(202, 1500, &message), c.bFirstHears) << c.szWorld; // its own connect's sound
+        if (c.bFirstHears)
+        {
+            EXPECT_EQ(message.payload, Bytes({0, 77, 0x7F, 0xC0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
+        }
+        CTestClient second;
+        ASSERT_TRUE(Join(second, server.Port(), "Second"));
+        EXPECT_EQ(first.WaitFor(202, 1500), c.bFirstHears) << c.szWorld;
+        EXPECT_EQ(second.WaitFor(202, 1500), c.bSecondHears) << c.szWorld;
+    }
+}

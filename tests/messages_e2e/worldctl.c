@@ -5,9 +5,11 @@
  *   connect_option N  SetServerOption(N, 1) when a player connects
  *   connect_data T    SendClientData(-1, T, strlen(T)) when a player connects
  *   connect_name T    SetServerName(T) when a player connects
+ *   connect_sound W S PlayWorldSound(W, S, NaN, 0, 0) when a player connects: heard everywhere
  * Each call's result is logged as "[worldctl] NAME -> CODE". */
 #include "plugin/DruxPlugin.h"
 
+#include <math.h>
 #include <stdio.h>
 #include <string.h>
 
@@ -18,6 +20,8 @@ static int s_nInitOption = -1;
 static int s_nInitOptionValue;
 static char s_szConnectData[64];
 static char s_szConnectName[64];
+static int s_nSoundWorld = -1;
+static int s_nSound;
 
 static void ReadConfig(void)
 {
@@ -39,6 +43,8 @@ static void ReadConfig(void)
             sscanf(szValue, "%d", &s_nConnectOption);
         else if (strcmp(szKey, "connect_data") == 0)
             snprintf(s_szConnectData, sizeof(s_szConnectData), "%s", szValue);
+        else if (strcmp(szKey, "connect_sound") == 0)
+            sscanf(szLine, "%*s %d %d", &s_nSoundWorld, &s_nSound);
         else if (strcmp(szKey, "connect_name") == 0)
             snprintf(s_szConnectName, sizeof(s_szConnectName), "%s", szValue);
     }
@@ -66,6 +72,9 @@ static void OnPlayerConnect(int32_t playerId)
                              (unsigned)s_pFuncs->SendClientData(-1, s_szConnectData, (uint32_t)strlen(s_szConnectData)));
     if (s_szConnectName[0])
         s_pFuncs->LogMessage("[worldctl] SetServerName -> %u", (unsigned)s_pFuncs->SetServerName(s_szConnectName));
+    if (s_nSoundWorld >= 0)
+        s_pFuncs->LogMessage("[worldctl] PlayWorldSound -> %u",
+                             (unsigned)s_pFuncs->PlayWorldSound(s_nSoundWorld, s_nSound, NAN, 0.0f, 0.0f));
 }
 
 DRUX_PLUGIN_EXPORT uint32_t DruxPluginInit(PluginFuncs* pFuncs, PluginCallbacks* pCallbacks, PluginInfo* pInfo)
