@@ -6,15 +6,10 @@
 
 static const char* const kBanner = "\n Corvanna Multiplayer Server\n -------------------------------\n v0.4";
 
-static bool StartAndWait(CServerProcess& server, const ServerOptions& opts)
-{
-    return server.Start(opts) && server.WaitForLine("** Started DRUX 0.4 Server **", 10000);
-}
-
 TEST(Startup, BannerAndStartLines)
 {
     CServerProcess server;
-    ASSERT_TRUE(StartAndWait(server, ServerOptions{}));
+    ASSERT_TRUE(server.StartAndWait(ServerOptions{}));
     ASSERT_TRUE(server.WaitForLine("Max players:", 5000));
     ASSERT_TRUE(server.Stop(SIGINT));
     std::string strOut = server.Output();
@@ -50,7 +45,7 @@ TEST(Startup, SignalsShutDownCleanly)
     for (int nSignal : {SIGINT, SIGTERM, SIGHUP})
     {
         CServerProcess server;
-        ASSERT_TRUE(StartAndWait(server, ServerOptions{}));
+        ASSERT_TRUE(server.StartAndWait(ServerOptions{}));
         ASSERT_TRUE(server.Stop(nSignal)) << nSignal;
         EXPECT_EQ(server.ExitStatus(), 0) << nSignal;
         EXPECT_TRUE(server.WaitForLine("** Shutting down server **", 1000)) << nSignal;
@@ -64,7 +59,7 @@ TEST(Startup, CommandLineAndConfigurationPrecedence)
     opts.strServerCfg = "MaxPlayers 32\r\nport 1\r\n";
     opts.strServer32Cfg = "maxplayers 40\n";
     opts.args = {"-maxplayers", "20"};
-    ASSERT_TRUE(StartAndWait(server, opts));
+    ASSERT_TRUE(server.StartAndWait(opts));
     EXPECT_TRUE(server.WaitForLine(" Port: " + std::to_string(server.Port()), 2000));
     EXPECT_TRUE(server.WaitForLine(" Max players: 20", 2000));
     ASSERT_TRUE(server.Stop());

@@ -185,6 +185,11 @@ bool CServerProcess::Start(const ServerOptions& opts)
     return Prepare(opts) && Launch();
 }
 
+bool CServerProcess::StartAndWait(const ServerOptions& opts, int nTimeoutMs)
+{
+    return Start(opts) && WaitForLine("** Started DRUX 0.4 Server **", nTimeoutMs);
+}
+
 void CServerProcess::ReadLoop()
 {
     char buffer[4096];

@@ -32,6 +32,8 @@ public:
 
     /// Makes the working folder and its files, picks a free UDP port and starts the server.
     bool Start(const ServerOptions& opts);
+    /// Start, then wait until the server says it has started.
+    bool StartAndWait(const ServerOptions& opts, int nTimeoutMs = 10000);
     /// Prepares the working folder only; RunInWorkDir then starts the server in it.
     bool Prepare(const ServerOptions& opts);
     bool Launch();

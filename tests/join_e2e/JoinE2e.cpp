@@ -6,7 +6,7 @@
 
 bool StartServer(CServerProcess& server, const ServerOptions& opts)
 {
-    return server.Start(opts) && server.WaitForLine("** Started DRUX 0.4 Server **", 10000);
+    return server.StartAndWait(opts);
 }
 
 void AddJoinerPlugin(ServerOptions& opts, const std::string& strConfig)
@@ -14,46 +14,6 @@ void AddJoinerPlugin(ServerOptions& opts, const std::string& strConfig)
     opts.strServerCfg += "plugins joiner\n";
     opts.copies.emplace_back("plugins/joiner.so", DRUX_JOINER_PLUGIN);
     opts.files.emplace_back("joiner.cfg", strConfig);
-}
-
-static void WriteText(RakNet::BitStream& stream, const std::string& strText)
-{
-    stream.Write((u8)strText.size());
-    stream.Write(strText.data(), (unsigned int)strText.size());
-}
-
-std::vector<u8> BuildJoinRequest(const JoinFields& fields)
-{
-    RakNet::BitStream stream;
-    stream.Write(fields.dwCode);
-    stream.Write(fields.dwVersion);
-    WriteText(stream, fields.strName);
-    WriteText(stream, fields.strPassword);
-    stream.Write(fields.bHasUniqueId);
-    if (fields.bHasUniqueId)
-    {
-        WriteText(stream, fields.strUniqueId);
-        stream.Write(fields.bHasUniqueId2);
-        if (fields.bHasUniqueId2)
-            WriteText(stream, fields.strUniqueId2);
-    }
-    const u8* pData = stream.GetData();
-    return std::vector<u8>(pData, pData + stream.GetNumberOfBytesUsed());
-}
-
-bool ConnectAndRequest(CTestClient& client, u16 wPort, const JoinFields& fields, const char* szLocalHost)
-{
-    if (!client.StartConnect(wPort, "", "127.0.0.1", szLocalHost) || client.WaitForConnectResult(5000) != 16)
-        return false;
-    client.SendMessage(152, BuildJoinRequest(fields));
-    return true;
-}
-
-bool Join(CTestClient& client, u16 wPort, const std::string& strName, NetMessage* pAccepted)
-{
-    JoinFields fields;
-    fields.strName = strName;
-    return ConnectAndRequest(client, wPort, fields) && client.WaitFor(175, 3000, pAccepted);
 }
 
 std::vector<u8> Bytes(const std::string& strBytes)

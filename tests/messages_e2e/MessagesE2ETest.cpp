@@ -2,7 +2,7 @@
 // blocks after the join, the connect and disconnect notices, the tick and clock pacing, and what a
 // plugin's setters send.
 #include "harness/ServerProcess.h"
-#include "netclient/TestClient.h"
+#include "netclient/JoinClient.h"
 #include "network/MessageCatalogue.h"
 
 #include "BitStream.h"
@@ -17,32 +17,6 @@
 namespace
 {
 using Clock = std::chrono::steady_clock;
-
-std::vector<u8> JoinRequest(const char* szName)
-{
-    RakNet::BitStream stream;
-    stream.Write((u32)JOIN_IDENTIFYING_CODE);
-    stream.Write((u32)PROTOCOL_VERSION);
-    stream.Write((u8)strlen(szName));
-    stream.Write(szName, (unsigned)strlen(szName));
-    stream.Write((u8)0); // no password
-    const char* const ids[] = {"abc", "def"};
-    for (const char* szId : ids)
-    {
-        stream.Write1();
-        stream.Write((u8)strlen(szId));
-        stream.Write(szId, (unsigned)strlen(szId));
-    }
-    return std::vector<u8>(stream.GetData(), stream.GetData() + stream.GetNumberOfBytesUsed());
-}
-
-bool Join(CTestClient& client, u16 wPort, const char* szName)
-{
-    if (!client.Connect(wPort))
-        return false;
-    client.SendMessage(152, JoinRequest(szName));
-    return client.WaitFor(175, 5000);
-}
 
 std::vector<u8> Notice(const char* szText)
 {
@@ -62,7 +36,7 @@ std::vector<u8> Bytes(std::initializer_list<int> values)
 
 bool StartServer(CServerProcess& server, ServerOptions opts = {})
 {
-    return server.Start(opts) && server.WaitForLine("** Started DRUX 0.4 Server **", 10000);
+    return server.StartAndWait(opts);
 }
 
 ServerOptions WorldCtlOptions(const std::string& strConfig)

@@ -17,7 +17,7 @@ ServerOptions PluginServerOptions(const std::string& strPlugins, const std::vect
 
 bool StartPluginServer(CServerProcess& server, const ServerOptions& opts)
 {
-    return server.Start(opts) && server.WaitForLine("** Started DRUX 0.4 Server **", 10000);
+    return server.StartAndWait(opts);
 }
 
 int LineIndex(const std::vector<std::string>& lines, const std::string& strText)

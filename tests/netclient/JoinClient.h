@@ -1,0 +1,30 @@
+// Joining the server as a game client does: the join request and the wait for its answer.
+#pragma once
+
+#include "netclient/TestClient.h"
+#include "network/MessageCatalogue.h"
+
+#include <string>
+#include <vector>
+
+struct JoinFields
+{
+    u32 dwCode = JOIN_IDENTIFYING_CODE;
+    u32 dwVersion = PROTOCOL_VERSION;
+    std::string strName = "Tester";
+    std::string strPassword;
+    bool bHasUniqueId = true;
+    std::string strUniqueId = "abc";
+    bool bHasUniqueId2 = true;
+    std::string strUniqueId2 = "def";
+};
+
+/// The join request's payload behind the id, packed as the client packs it.
+std::vector<u8> BuildJoinRequest(const JoinFields& fields);
+
+/// Connects and sends the join request; true when the connection was accepted.
+bool ConnectAndRequest(CTestClient& client, u16 wPort, const JoinFields& fields = JoinFields{},
+                       const char* szLocalHost = nullptr);
+/// ConnectAndRequest, then waits for 175; its payload goes to pAccepted.
+bool Join(CTestClient& client, u16 wPort, const std::string& strName, NetMessage* pAccepted = nullptr);
+
