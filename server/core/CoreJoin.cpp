@@ -6,15 +6,6 @@
 
 #include <cstring>
 
-static void WriteShortText(RakNet::BitStream& stream, const char* szText)
-{
-    size_t nLength = strlen(szText);
-    if (nLength > 255)
-        nLength = 255;
-    stream.Write((u8)nLength);
-    stream.Write(szText, (unsigned int)nLength);
-}
-
 void CCore::SendJoinAccepted(CPlayer* pPlayer)
 {
     if (!pPlayer)
@@ -24,8 +15,8 @@ void CCore::SendJoinAccepted(CPlayer* pPlayer)
     stream.Write((i32)pPlayer->GetKey());
     for (u32 i = 0; i < 4; ++i)
         stream.Write(m_fWorldBounds[i]);
-    WriteShortText(stream, m_szServerName);
-    WriteShortText(stream, pPlayer->GetName());
+    msg.WriteShortText(m_szServerName);
+    msg.WriteShortText(pPlayer->GetName());
     // The store's content list joins here with the store; until then it is empty.
     stream.Write((u8)0);
     msg.Send(pPlayer->GetSlot());

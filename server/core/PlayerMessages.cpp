@@ -8,16 +8,6 @@
 #include <cstdio>
 #include <cstring>
 
-/// A nickname as a u8 length and its bytes; names never exceed 24 characters.
-static void WriteShortText(RakNet::BitStream& stream, const char* szText)
-{
-    size_t nLength = strlen(szText);
-    if (nLength > 255)
-        nLength = 255;
-    stream.Write((u8)nLength);
-    stream.Write(szText, (unsigned int)nLength);
-}
-
 void FormatConnectionAddress(i32 nSlot, char* szBuffer, u32 nSize)
 {
     u32 dwAddress = g_pNetwork ? g_pNetwork->GetPlayerIP(nSlot) : 0;
@@ -32,7 +22,7 @@ void SendPlayerJoinedMessage(const CPlayer& subject, i32 nReceiverSlot)
     stream.Write((i32)subject.GetKey());
     stream.Write(subject.GetColour());
     stream.Write(subject.GetOptionFlags());
-    WriteShortText(stream, subject.GetName());
+    msg.WriteShortText(subject.GetName());
     if (nReceiverSlot < 0)
         msg.SendToAllExcept(subject.GetSlot());
     else
@@ -59,7 +49,7 @@ void SendPlayerNameMessage(const CPlayer& player)
 {
     CMessageWriter msg(ServerMsg::ID_PLAYER_NAME);
     msg.Stream().Write((i32)player.GetKey());
-    WriteShortText(msg.Stream(), player.GetName());
+    msg.WriteShortText(player.GetName());
     msg.SendToAll();
 }
 

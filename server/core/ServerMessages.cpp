@@ -44,12 +44,8 @@ void SendU32Message(ServerMsg eId, u32 dwValue, i32 nSlot)
 
 void SendShortTextMessage(ServerMsg eId, const char* szText, i32 nSlot)
 {
-    size_t nLength = szText ? strlen(szText) : 0;
-    if (nLength > MAX_SHORT_TEXT_LENGTH)
-        nLength = MAX_SHORT_TEXT_LENGTH;
     CMessageWriter message(eId);
-    message.Stream().Write((u8)nLength);
-    WriteBytes(message, szText, (u32)nLength);
+    message.WriteShortText(szText);
     message.Send(nSlot);
 }
 

@@ -15,8 +15,6 @@ i32 SlotOrAll(const CPlayer* pPlayer);
 
 /// Colour of the server's own chat-style notices.
 constexpr u32 SERVER_NOTICE_COLOUR = 0xB0B0B0FF;
-/// Longest text behind a one-byte length; longer texts are cut.
-constexpr u32 MAX_SHORT_TEXT_LENGTH = 255;
 
 /// A record sent as its bytes reversed as one block: 170, 171 and 172.
 void SendBlockMessage(ServerMsg eId, const void* pRecord, u32 nSize, i32 nSlot);

@@ -2,9 +2,21 @@
 
 #include "network/Network.h"
 
+#include <cstring>
+
 CMessageWriter::CMessageWriter(ServerMsg eId) : m_eId(eId), m_Mode(GetSendMode(eId))
 {
     CNetwork::WriteMessageId(&m_Stream, static_cast<i32>(eId));
+}
+
+void CMessageWriter::WriteShortText(const char* szText)
+{
+    size_t nLength = szText ? strlen(szText) : 0;
+    if (nLength > 255)
+        nLength = 255;
+    m_Stream.Write((u8)nLength);
+    if (nLength > 0)
+        m_Stream.Write(szText, (unsigned int)nLength);
 }
 
 void CMessageWriter::Send(i32 nSlot)

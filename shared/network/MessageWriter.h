@@ -15,6 +15,8 @@ public:
     /// The stream to write the fields into, behind the id.
     RakNet::BitStream& Stream() { return m_Stream; }
     ServerMsg GetId() const { return m_eId; }
+    /// A text as a u8 length and its bytes, cut to 255 so the length always matches.
+    void WriteShortText(const char* szText);
 
     /// To one slot; -1 sends to every connection.
     void Send(i32 nSlot);
