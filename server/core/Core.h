@@ -256,6 +256,8 @@ private:
     /// Creates and starts the network layer; a failure ends the process with status 1.
     void StartNetwork();
     void ProcessConnectSweep();
+    /// Closes the slot's connection and clears its connection state and join deadline.
+    void CloseSlot(i32 nSlot, bool bSilent);
     void ProcessPlayers();
     void AddPlayersToSnapshot(QuerySnapshot& snapshot) const;
     void ProcessPerformanceReport();

@@ -28,10 +28,7 @@ void CCore::KickPlayer(i32 nSlot, bool bSilent)
             SendKickNoticeMessage(*pPlayer, KICK_NOTICE_KICKED);
         m_pPlayerPool->Delete(nSlot, DISCONNECT_KICKED);
     }
-    if (g_pNetwork)
-        g_pNetwork->CloseConnection(nSlot, bSilent);
-    SetConnectionState(nSlot, CONNECTION_NONE);
-    SetConnectDeadline(nSlot, 0);
+    CloseSlot(nSlot, bSilent);
 }
 
 void CCore::BanPlayer(i32 nSlot)
@@ -44,8 +41,13 @@ void CCore::BanPlayer(i32 nSlot)
         SendKickNoticeMessage(*pPlayer, KICK_NOTICE_BANNED);
         m_pPlayerPool->Delete(nSlot, DISCONNECT_KICKED);
     }
+    CloseSlot(nSlot, false);
+}
+
+void CCore::CloseSlot(i32 nSlot, bool bSilent)
+{
     if (g_pNetwork)
-        g_pNetwork->CloseConnection(nSlot, false);
+        g_pNetwork->CloseConnection(nSlot, bSilent);
     SetConnectionState(nSlot, CONNECTION_NONE);
     SetConnectDeadline(nSlot, 0);
 }
