@@ -211,6 +211,10 @@ public:
     // Area effects: message 201 or 202 to the players near a point.
     void CreateExplosion(i32 nWorld, i32 nType, f32 x, f32 y, f32 z, CPlayer* pResponsible, u8 byFlag);
     void PlaySound(i32 nWorld, i32 nSound, f32 x, f32 y, f32 z);
+    typedef void (*PlayerVisitFn)(CPlayer* pPlayer, void* pContext);
+    /// The players an area effect reaches: those filed in the grid cells covering the square of the
+    /// radius around (x, y), not marked for deletion, whose world test passes for the world.
+    void ForEachPlayerInArea(i32 nWorld, f32 x, f32 y, f32 fRadius, PlayerVisitFn pfnVisit, void* pContext);
 
     /// Start-up steps that make the player pool and the streamer (also for tests of a defaults-only core).
     void CreatePlayerPool();

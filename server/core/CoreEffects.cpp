@@ -15,59 +15,71 @@ namespace
 constexpr f32 EXPLOSION_REACH = 150.0f;
 constexpr f32 SOUND_REACH = 200.0f;
 
-struct ExplosionFanOut
+struct AreaVisit
 {
     i32 nWorld;
-    ExplosionMessage message;
+    CCore::PlayerVisitFn pfnVisit;
+    void* pContext;
 };
 
-bool SendExplosionToPlayer(void* pOwner, void* pContext)
+// Grid and pool walks read the next link first, so a visit may delete the player it is given.
+void VisitIfReached(CPlayer* pPlayer, const AreaVisit& visit)
 {
-    CPlayer* pPlayer = static_cast<CPlayer*>(pOwner);
-    const ExplosionFanOut* pFanOut = static_cast<const ExplosionFanOut*>(pContext);
-    if (!pPlayer->IsMarkedForDelete() && pPlayer->IsWorldCompatible(pFanOut->nWorld))
-        SendExplosionMessage(pFanOut->message, pPlayer->GetSlot());
+    if (!pPlayer->IsMarkedForDelete() && pPlayer->IsWorldCompatible(visit.nWorld))
+        visit.pfnVisit(pPlayer, visit.pContext);
+}
+
+bool VisitGridOwner(void* pOwner, void* pContext)
+{
+    VisitIfReached(static_cast<CPlayer*>(pOwner), *static_cast<const AreaVisit*>(pContext));
     return true;
 }
 
-struct SoundFanOut
+void SendExplosion(CPlayer* pPlayer, void* pContext)
 {
-    i32 nWorld;
+    SendExplosionMessage(*static_cast<const ExplosionMessage*>(pContext), pPlayer->GetSlot());
+}
+
+struct SoundAt
+{
     u16 wSound;
     f32 fX;
     f32 fY;
     f32 fZ;
 };
 
-bool SendSoundToPlayer(void* pOwner, void* pContext)
+void SendSound(CPlayer* pPlayer, void* pContext)
 {
-    CPlayer* pPlayer = static_cast<CPlayer*>(pOwner);
-    const SoundFanOut* pFanOut = static_cast<const SoundFanOut*>(pContext);
-    if (!pPlayer->IsMarkedForDelete() && pPlayer->IsWorldCompatible(pFanOut->nWorld))
-        SendSoundMessage(pFanOut->wSound, pFanOut->fX, pFanOut->fY, pFanOut->fZ, pPlayer->GetSlot());
-    return true;
+    const SoundAt* pSound = static_cast<const SoundAt*>(pContext);
+    SendSoundMessage(pSound->wSound, pSound->fX, pSound->fY, pSound->fZ, pPlayer->GetSlot());
 }
 } // namespace
 
-void CCore::CreateExplosion(i32 nWorld, i32 nType, f32 x, f32 y, f32 z, CPlayer* pResponsible, u8 byFlag)
+void CCore::ForEachPlayerInArea(i32 nWorld, f32 x, f32 y, f32 fRadius, PlayerVisitFn pfnVisit, void* pContext)
 {
     if (!m_pStreamer)
         return;
-    ExplosionFanOut fanOut = {nWorld, {(u8)nType, x, y, z, pResponsible ? (i32)pResponsible->GetKey() : -1, byFlag, 0}};
-    m_pStreamer->GetPlayerGrid()->Query(x, y, EXPLOSION_REACH, &SendExplosionToPlayer, &fanOut);
+    AreaVisit visit = {nWorld, pfnVisit, pContext};
+    m_pStreamer->GetPlayerGrid()->Query(x, y, fRadius, &VisitGridOwner, &visit);
+}
+
+void CCore::CreateExplosion(i32 nWorld, i32 nType, f32 x, f32 y, f32 z, CPlayer* pResponsible, u8 byFlag)
+{
+    ExplosionMessage message = {(u8)nType, x, y, z, pResponsible ? (i32)pResponsible->GetKey() : -1, byFlag, 0};
+    ForEachPlayerInArea(nWorld, x, y, EXPLOSION_REACH, &SendExplosion, &message);
 }
 
 void CCore::PlaySound(i32 nWorld, i32 nSound, f32 x, f32 y, f32 z)
 {
-    SoundFanOut fanOut = {nWorld, (u16)nSound, x, y, z};
+    SoundAt sound = {(u16)nSound, x, y, z};
     // A sound without a place is heard by every player of a compatible world, wherever they are.
     if (std::isnan(x) || std::isnan(y) || std::isnan(z))
     {
-        if (m_pPlayerPool)
-            WalkList<CPlayer>(m_pPlayerPool->GetList(),
-                              [&fanOut](CPlayer* pPlayer) { SendSoundToPlayer(pPlayer, &fanOut); });
+        if (!m_pPlayerPool)
+            return;
+        AreaVisit visit = {nWorld, &SendSound, &sound};
+        WalkList<CPlayer>(m_pPlayerPool->GetList(), [&visit](CPlayer* pPlayer) { VisitIfReached(pPlayer, visit); });
         return;
     }
-    if (m_pStreamer)
-        m_pStreamer->GetPlayerGrid()->Query(x, y, SOUND_REACH, &SendSoundToPlayer, &fanOut);
+    ForEachPlayerInArea(nWorld, x, y, SOUND_REACH, &SendSound, &sound);
 }
