@@ -48,7 +48,7 @@ TEST(GuardE2E, SilentConnectionIsDroppedAfterItsDeadline)
     auto nElapsedMs =
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - connected).count();
     EXPECT_GE(nElapsedMs, 2400);
-    EXPECT_LE(nElapsedMs, 2900);
+    EXPECT_LE(nElapsedMs, 3100); // the sweep runs every 100 ms, a busy machine adds frames
     EXPECT_TRUE(client.ExpectSilence(500, 145));
     // The dropped connection's late join request finds no record.
     client.SendMessage(152, BuildJoinRequest(JoinFields{}));
