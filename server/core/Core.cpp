@@ -3,6 +3,7 @@
 #include "core/Globals.h"
 #include "core/Log.h"
 #include "core/ProcessExit.h"
+#include "core/ProfileScope.h"
 #include "core/QueryResponder.h"
 #include "core/Timer.h"
 #include "core/handlers/ConnectionHandlers.h"
@@ -216,9 +217,8 @@ void CCore::Process()
 
     if (g_pNetwork)
     {
-        u64 qwPacketsStart = GetMicroseconds();
+        CProfileScope profile(*this, PROFILE_PACKETS);
         g_pNetwork->Process();
-        AddProfileTime(PROFILE_PACKETS, GetMicroseconds() - qwPacketsStart);
     }
 
     ProcessPerformanceReport();
@@ -257,9 +257,8 @@ void CCore::ProcessPluginFrame(f32 fElapsedSeconds)
 {
     if (!g_pPluginManager)
         return;
-    u64 qwStart = GetMicroseconds();
+    CProfileScope profile(*this, PROFILE_PLUGIN_FRAME);
     g_pPluginManager->NotifyServerFrame(fElapsedSeconds);
-    AddProfileTime(PROFILE_PLUGIN_FRAME, GetMicroseconds() - qwStart);
 }
 
 void CCore::UpdateTickCount()

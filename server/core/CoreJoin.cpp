@@ -4,8 +4,6 @@
 #include "network/MessageWriter.h"
 #include "world/Player.h"
 
-#include <cstring>
-
 void CCore::SendJoinAccepted(CPlayer* pPlayer)
 {
     if (!pPlayer)

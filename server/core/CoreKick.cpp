@@ -3,6 +3,7 @@
 
 #include "core/Globals.h"
 #include "core/PlayerMessages.h"
+#include "core/ProfileScope.h"
 #include "core/TableLog.h"
 #include "core/Timer.h"
 #include "network/Network.h"
@@ -76,7 +77,6 @@ void CCore::ProcessPlayers()
 {
     if (!m_pPlayerPool)
         return;
-    u64 qwStart = GetMicroseconds();
+    CProfileScope profile(*this, PROFILE_PLAYERS);
     m_pPlayerPool->Process();
-    AddProfileTime(PROFILE_PLAYERS, GetMicroseconds() - qwStart);
 }

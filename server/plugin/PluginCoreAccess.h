@@ -17,6 +17,14 @@ class CPlayer;
             return fail(PluginError::RequestDenied); \
     } while (false)
 
+/// Declares pPlayer as the player of the id; before the server object exists the call reports
+/// RequestDenied, and for an id that names no player NoSuchEntity, each with the slot's failure value.
+#define PLUGIN_REQUIRE_PLAYER(pPlayer, nPlayerId, fail)   \
+    PLUGIN_REQUIRE_CORE(fail);                            \
+    CPlayer* pPlayer = FindPluginPlayer(nPlayerId);       \
+    if (!pPlayer)                                         \
+        return fail(PluginError::NoSuchEntity)
+
 /// The player of a plugin's player id (its slot); null for an empty slot or an id outside 0 to 99.
 CPlayer* FindPluginPlayer(i32 nPlayerId);
 

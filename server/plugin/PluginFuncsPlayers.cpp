@@ -3,43 +3,22 @@
 #include "plugin/PluginFuncs.h"
 
 #include "core/Core.h"
-#include "core/Globals.h"
 #include "core/Log.h"
-#include "plugin/PluginResult.h"
+#include "plugin/PluginCoreAccess.h"
 #include "world/Player.h"
 #include "world/PlayerPool.h"
 
 #include <cstring>
 
-static CPlayerPool* GetPool()
-{
-    return g_pCore ? g_pCore->GetPlayerPool() : nullptr;
-}
-
-/// The player of the id, or null for a free slot or an id outside 0 to 99.
-static CPlayer* FindPlayer(int32_t playerId)
-{
-    CPlayerPool* pPool = GetPool();
-    return pPool ? pPool->Get((u32)playerId) : nullptr;
-}
-
 static uint8_t Plugin_IsPlayerAdmin(int32_t playerId)
 {
-    if (!g_pCore)
-        return PluginFailFalse(PluginError::RequestDenied);
-    CPlayer* pPlayer = FindPlayer(playerId);
-    if (!pPlayer)
-        return PluginFailFalse(PluginError::NoSuchEntity);
+    PLUGIN_REQUIRE_PLAYER(pPlayer, playerId, PluginFailFalse);
     return PluginOkBool(pPlayer->IsAdmin());
 }
 
 static PluginError Plugin_SetPlayerAdmin(int32_t playerId, uint8_t toggle)
 {
-    if (!g_pCore)
-        return SetPluginError(PluginError::RequestDenied);
-    CPlayer* pPlayer = FindPlayer(playerId);
-    if (!pPlayer)
-        return SetPluginError(PluginError::NoSuchEntity);
+    PLUGIN_REQUIRE_PLAYER(pPlayer, playerId, SetPluginError);
     pPlayer->SetAdmin(toggle != 0);
     return ClearPluginError();
 }
@@ -48,13 +27,12 @@ static PluginError Plugin_SetPlayerAdmin(int32_t playerId, uint8_t toggle)
 template <class TFill>
 static PluginError GetPlayerText(int32_t playerId, char* buffer, uint32_t size, TFill&& fnFill)
 {
-    if (!g_pCore)
-        return SetPluginError(PluginError::RequestDenied);
+    PLUGIN_REQUIRE_CORE(SetPluginError);
     if (!buffer)
         return SetPluginError(PluginError::NullArgument);
     if (size != 0)
         buffer[0] = '\0';
-    CPlayer* pPlayer = FindPlayer(playerId);
+    CPlayer* pPlayer = FindPluginPlayer(playerId);
     if (!pPlayer)
         return SetPluginError(PluginError::NoSuchEntity);
     if (!fnFill(*pPlayer))
@@ -81,28 +59,21 @@ static PluginError Plugin_GetPlayerUniqueId2(int32_t playerId, char* buffer, uin
 
 static PluginError Plugin_KickPlayer(int32_t playerId)
 {
-    if (!g_pCore)
-        return SetPluginError(PluginError::RequestDenied);
-    if (!FindPlayer(playerId))
-        return SetPluginError(PluginError::NoSuchEntity);
-    g_pCore->KickPlayer(playerId, false);
+    PLUGIN_REQUIRE_PLAYER(pPlayer, playerId, SetPluginError);
+    g_pCore->KickPlayer(pPlayer->GetSlot(), false);
     return ClearPluginError();
 }
 
 static PluginError Plugin_BanPlayer(int32_t playerId)
 {
-    if (!g_pCore)
-        return SetPluginError(PluginError::RequestDenied);
-    if (!FindPlayer(playerId))
-        return SetPluginError(PluginError::NoSuchEntity);
-    g_pCore->BanPlayer(playerId);
+    PLUGIN_REQUIRE_PLAYER(pPlayer, playerId, SetPluginError);
+    g_pCore->BanPlayer(pPlayer->GetSlot());
     return ClearPluginError();
 }
 
 static PluginError Plugin_BanIP(const char* address)
 {
-    if (!g_pCore)
-        return SetPluginError(PluginError::RequestDenied);
+    PLUGIN_REQUIRE_CORE(SetPluginError);
     if (!address)
         return SetPluginError(PluginError::NullArgument);
     // An address the library could not hold, or one that would break the list file, is refused.
@@ -113,8 +84,7 @@ static PluginError Plugin_BanIP(const char* address)
 
 static uint8_t Plugin_UnbanIP(const char* address)
 {
-    if (!g_pCore)
-        return PluginFailFalse(PluginError::RequestDenied);
+    PLUGIN_REQUIRE_CORE(PluginFailFalse);
     if (!address)
         return PluginFailFalse(PluginError::NullArgument);
     return PluginOkBool(g_pCore->UnbanAddress(address));
@@ -122,8 +92,7 @@ static uint8_t Plugin_UnbanIP(const char* address)
 
 static uint8_t Plugin_IsIPBanned(const char* address)
 {
-    if (!g_pCore)
-        return PluginFailFalse(PluginError::RequestDenied);
+    PLUGIN_REQUIRE_CORE(PluginFailFalse);
     if (!address)
         return PluginFailFalse(PluginError::NullArgument);
     return PluginOkBool(g_pCore->IsIPBanned(address));
@@ -131,37 +100,36 @@ static uint8_t Plugin_IsIPBanned(const char* address)
 
 static int32_t Plugin_GetPlayerIdFromName(const char* name)
 {
-    if (!g_pCore)
-        return PluginFailMinusOne(PluginError::RequestDenied);
-    CPlayerPool* pPool = GetPool();
+    // -1 rather than the table's 0 before the server exists: 0 would name slot 0.
+    PLUGIN_REQUIRE_CORE(PluginFailMinusOne);
+    CPlayerPool* pPool = g_pCore->GetPlayerPool();
     return PluginOkInt32(pPool ? pPool->FindExactName(name) : -1);
 }
 
 static uint8_t Plugin_IsPlayerConnected(int32_t playerId)
 {
-    if (!g_pCore)
-        return PluginFailFalse(PluginError::RequestDenied);
-    return PluginOkBool(FindPlayer(playerId) != nullptr);
+    PLUGIN_REQUIRE_CORE(PluginFailFalse);
+    return PluginOkBool(FindPluginPlayer(playerId) != nullptr);
+}
+
+static uint32_t PluginFailKey(PluginError eCode)
+{
+    return (uint32_t)PluginFailZero(eCode);
 }
 
 static uint32_t Plugin_GetPlayerKey(int32_t playerId)
 {
-    if (!g_pCore)
-        return (uint32_t)PluginFailZero(PluginError::RequestDenied);
-    CPlayer* pPlayer = FindPlayer(playerId);
-    if (!pPlayer)
-        return (uint32_t)PluginFailZero(PluginError::NoSuchEntity);
+    PLUGIN_REQUIRE_PLAYER(pPlayer, playerId, PluginFailKey);
     ClearPluginError();
     return pPlayer->GetKey();
 }
 
 static PluginError Plugin_GetPlayerName(int32_t playerId, char* buffer, uint32_t size)
 {
-    if (!g_pCore)
-        return SetPluginError(PluginError::RequestDenied);
+    PLUGIN_REQUIRE_CORE(SetPluginError);
     if (!buffer)
         return SetPluginError(PluginError::NullArgument);
-    CPlayer* pPlayer = FindPlayer(playerId);
+    CPlayer* pPlayer = FindPluginPlayer(playerId);
     if (!pPlayer)
         return SetPluginError(PluginError::NoSuchEntity);
     if (!SafeStrCopyFits(buffer, pPlayer->GetName(), size))
@@ -171,11 +139,10 @@ static PluginError Plugin_GetPlayerName(int32_t playerId, char* buffer, uint32_t
 
 static PluginError Plugin_SetPlayerName(int32_t playerId, const char* name)
 {
-    if (!g_pCore)
-        return SetPluginError(PluginError::RequestDenied);
+    PLUGIN_REQUIRE_CORE(SetPluginError);
     if (!name)
         return SetPluginError(PluginError::NullArgument);
-    CPlayer* pPlayer = FindPlayer(playerId);
+    CPlayer* pPlayer = FindPluginPlayer(playerId);
     if (!pPlayer)
         return SetPluginError(PluginError::NoSuchEntity);
     if (strlen(name) > NICKNAME_MAX_LENGTH)

@@ -115,32 +115,20 @@ static uint32_t Plugin_GetLastPluginError(void)
     return g_PluginLastError;
 }
 
-// The notice path of the server itself: message 203 to one player, or to every player for -1.
-static bool IsPluginPlayerConnected(i32 nPlayerId)
-{
-    return FindPluginPlayer(nPlayerId) != nullptr;
-}
-
-static void SendPluginClientMessage(i32 nPlayerId, u32 dwColour, const char* szText)
-{
-    CPlayer* pPlayer = nullptr;
-    if (FindPluginPlayerOrAll(nPlayerId, &pPlayer))
-        g_pCore->SendClientMessage(pPlayer, dwColour, szText);
-}
-
+// Also the notice path of the server itself: message 203 to one player, or to every player for -1.
 static PluginError Plugin_SendClientMessage(int32_t playerId, uint32_t colour, const char* format, ...)
 {
-    if (!g_pCore)
-        return SetPluginError(PluginError::RequestDenied);
+    PLUGIN_REQUIRE_CORE(SetPluginError);
     if (!format)
         return SetPluginError(PluginError::NullArgument);
-    if (playerId != -1 && !IsPluginPlayerConnected(playerId))
+    CPlayer* pPlayer = nullptr;
+    if (!FindPluginPlayerOrAll(playerId, &pPlayer))
         return SetPluginError(PluginError::NoSuchEntity);
     va_list args;
     va_start(args, format);
     PluginError eResult = FormatPluginText(format, args);
     va_end(args);
-    SendPluginClientMessage(playerId, colour, g_PluginFormatBuffer);
+    g_pCore->SendClientMessage(pPlayer, colour, g_PluginFormatBuffer);
     return SetPluginError(eResult);
 }
 

@@ -24,18 +24,6 @@ bool IsValidSoundId(i32 nSound)
 }
 } // namespace
 
-CPlayer* FindPluginPlayer(i32 nPlayerId)
-{
-    CPlayerPool* pPool = g_pCore ? g_pCore->GetPlayerPool() : nullptr;
-    return pPool ? pPool->Get((u32)nPlayerId) : nullptr;
-}
-
-bool FindPluginPlayerOrAll(i32 nPlayerId, CPlayer** ppPlayer)
-{
-    *ppPlayer = nPlayerId == -1 ? nullptr : FindPluginPlayer(nPlayerId);
-    return nPlayerId == -1 || *ppPlayer != nullptr;
-}
-
 static PluginError Plugin_SendClientData(int32_t playerId, const void* data, uint32_t size)
 {
     PLUGIN_REQUIRE_CORE(SetPluginError);

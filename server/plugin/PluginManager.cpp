@@ -4,6 +4,7 @@
 #include "core/Globals.h"
 #include "core/Log.h"
 #include "plugin/PluginFuncs.h"
+#include "util/StringUtil.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -137,31 +138,13 @@ PluginInfo* CPluginManager::GetInfo(i32 nId)
     return IsValidId(nId) ? &m_PluginInfo[nId] : nullptr;
 }
 
-// ASCII only, so the answer does not depend on the locale.
-static bool NamesEqualNoCase(const char* szA, const char* szB, u32 nMaxLength)
-{
-    for (u32 i = 0; i < nMaxLength; ++i)
-    {
-        char a = szA[i], b = szB[i];
-        if (a >= 'A' && a <= 'Z')
-            a = static_cast<char>(a - 'A' + 'a');
-        if (b >= 'A' && b <= 'Z')
-            b = static_cast<char>(b - 'A' + 'a');
-        if (a != b)
-            return false;
-        if (a == '\0')
-            return true;
-    }
-    return true;
-}
-
 i32 CPluginManager::FindPlugin(const char* szName) const
 {
     if (!szName)
         return -1;
     for (i32 nId = 0; nId < m_nPluginCount; ++nId)
     {
-        if (NamesEqualNoCase(szName, m_PluginInfo[nId].name, sizeof(m_PluginInfo[nId].name)))
+        if (StrCompareNoCaseN(szName, m_PluginInfo[nId].name, sizeof(m_PluginInfo[nId].name)) == 0)
             return nId;
     }
     return -1;

@@ -60,14 +60,7 @@ public:
     bool Delete(i32 nId)
     {
         TEntity* pEntity = Get(nId);
-        if (!pEntity)
-            return false;
-        pEntity->MarkForDelete();
-        if (pEntity->GetLockCount() != 0 || pEntity->IsDeleted())
-            return false;
-        pEntity->MarkDeleted();
-        delete pEntity;
-        return true;
+        return pEntity && pEntity->RequestDelete();
     }
 
     /// The entity with that id, or null for a free slot or an id outside the pool.
@@ -129,20 +122,12 @@ public:
     template <class Fn>
     void ForEachSnapshot(Fn&& fn)
     {
-        i32 nIds[nSlots];
-        i32 nCount = 0;
-        WalkList<TEntity>(&m_ListHead, [&](TEntity* pEntity) {
-            if (nCount < nSlots)
-                nIds[nCount++] = pEntity->GetPoolId();
-        });
-        for (i32 i = 0; i < nCount; ++i)
-        {
-            TEntity* pEntity = Get(nIds[i]);
-            if (!pEntity || pEntity->IsMarkedForDelete())
-                continue;
-            CEntityLock lock(pEntity);
-            fn(pEntity);
-        }
+        WalkListSnapshot<TEntity, nSlots>(
+            &m_ListHead, [this](i32 nId) { return Get(nId); },
+            [&fn](TEntity* pEntity) {
+                CEntityLock lock(pEntity);
+                fn(pEntity);
+            });
     }
 
     i32 GetPoolType() const { return m_nPoolType; }

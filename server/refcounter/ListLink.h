@@ -40,3 +40,23 @@ void WalkList(CListLink* pHead, Fn&& fn)
         pLink = pPrev;
     }
 }
+
+/// Visits the members that were in the list when the walk began, newest first, each looked up again by its
+/// pool id through fnGet right before its call and skipped once it is gone or marked for deletion. Safe
+/// when fn, or a plugin it calls, deletes any member. nMax bounds the members taken.
+template <class T, int nMax, class Get, class Fn>
+void WalkListSnapshot(CListLink* pHead, Get&& fnGet, Fn&& fn)
+{
+    int nIds[nMax];
+    int nCount = 0;
+    WalkList<T>(pHead, [&](T* pEntity) {
+        if (nCount < nMax)
+            nIds[nCount++] = pEntity->GetPoolId();
+    });
+    for (int i = 0; i < nCount; ++i)
+    {
+        T* pEntity = fnGet(nIds[i]);
+        if (pEntity && !pEntity->IsMarkedForDelete())
+            fn(pEntity);
+    }
+}

@@ -22,3 +22,13 @@ bool IRefCounter::Unlock()
     delete this;
     return true;
 }
+
+bool IRefCounter::RequestDelete()
+{
+    m_bMarkedForDelete = 1;
+    if (m_nLockCounter != 0 || m_bDeleted)
+        return false;
+    m_bDeleted = 1;
+    delete this;
+    return true;
+}

@@ -30,6 +30,10 @@ public:
     bool IsMarkedForDelete() const { return m_bMarkedForDelete != 0; }
     bool IsDeleted() const { return m_bDeleted != 0; }
 
+    /// The pools' delete: destroys the entity now and gives true, or, while it is locked or already being
+    /// destroyed, only marks it and gives false (the last Unlock then destroys it).
+    bool RequestDelete();
+
     /// Used by the pools' delete operations only.
     void MarkForDelete() { m_bMarkedForDelete = 1; }
     void MarkDeleted() { m_bDeleted = 1; }

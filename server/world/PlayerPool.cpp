@@ -68,12 +68,7 @@ bool CPlayerPool::Delete(i32 nSlot, u8 byReason)
     if (!pPlayer)
         return false;
     pPlayer->SetDisconnectReason(byReason);
-    pPlayer->MarkForDelete();
-    if (pPlayer->GetLockCount() != 0 || pPlayer->IsDeleted())
-        return false;
-    pPlayer->MarkDeleted();
-    delete pPlayer;
-    return true;
+    return pPlayer->RequestDelete();
 }
 
 void CPlayerPool::DeleteAll()
@@ -131,24 +126,16 @@ i32 CPlayerPool::FindExactName(const char* szName) const
 
 void CPlayerPool::Process()
 {
-    // Snapshot of the slots first: a kick raises plugin callbacks, which may delete other players.
-    i32 nSlots[PLAYER_POOL_SLOTS];
-    i32 nCount = 0;
-    WalkList<CPlayer>(&m_ListHead, [&](CPlayer* pPlayer) {
-        if (nCount < PLAYER_POOL_SLOTS)
-            nSlots[nCount++] = pPlayer->GetSlot();
-    });
-    for (i32 i = 0; i < nCount; ++i)
-    {
-        CPlayer* pPlayer = m_pPlayers[nSlots[i]];
-        if (!pPlayer || pPlayer->IsMarkedForDelete())
-            continue;
-        if (pPlayer->GetPendingAction() == PENDING_KICK)
-        {
-            if (g_pCore)
-                g_pCore->KickPlayer(pPlayer->GetSlot(), false);
-            continue;
-        }
-        pPlayer->Process();
-    }
+    // A kick raises plugin callbacks, which may delete other players: walk a snapshot of the slots.
+    WalkListSnapshot<CPlayer, PLAYER_POOL_SLOTS>(
+        &m_ListHead, [this](i32 nSlot) { return Get((u32)nSlot); },
+        [](CPlayer* pPlayer) {
+            if (pPlayer->GetPendingAction() == PENDING_KICK)
+            {
+                if (g_pCore)
+                    g_pCore->KickPlayer(pPlayer->GetSlot(), false);
+                return;
+            }
+            pPlayer->Process();
+        });
 }

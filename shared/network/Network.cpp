@@ -64,6 +64,16 @@ bool IsDottedIPv4(const char* szHost)
     return *p == '\0';
 }
 
+// The library copies the host into a fixed field unchecked: one that does not fit is refused.
+bool SetDescriptorHost(RakNet::SocketDescriptor& descriptor, const char* szHost)
+{
+    size_t nLength = strlen(szHost);
+    if (nLength >= sizeof(descriptor.hostAddress))
+        return false;
+    memcpy(descriptor.hostAddress, szHost, nLength + 1);
+    return true;
+}
+
 // The password with its terminating zero byte, so an empty one is the single byte 0.
 int PasswordLength(const char* szPassword)
 {
@@ -100,13 +110,12 @@ bool CNetwork::StartServer(i32 nMaxPlayers, i32 nPort, const char* szPassword, c
         return false;
     const char* szHost = szBindHost ? szBindHost : "";
     RakNet::SocketDescriptor descriptor;
-    // The library copies the host into a fixed field unchecked, and keeps the port in 16 bits.
-    if (nPort < 0 || nPort > 65535 || strlen(szHost) >= sizeof(descriptor.hostAddress))
+    // The library keeps the port in 16 bits.
+    if (nPort < 0 || nPort > 65535 || !SetDescriptorHost(descriptor, szHost))
         return false;
     if (szHost[0] != '\0' && !IsDottedIPv4(szHost))
         return false;
     descriptor.port = (unsigned short)nPort;
-    memcpy(descriptor.hostAddress, szHost, strlen(szHost) + 1);
 
     m_pPeer = RakNet::RakPeerInterface::GetInstance();
     // Attached before the socket exists, so no datagram passes the responder by.
@@ -128,12 +137,8 @@ bool CNetwork::StartClient(const char* szHost, i32 nPort, const char* szPassword
     if (m_pPeer || !szHost || nPort < 0 || nPort > 65535)
         return false;
     RakNet::SocketDescriptor descriptor;
-    if (szLocalHost)
-    {
-        if (strlen(szLocalHost) >= sizeof(descriptor.hostAddress))
-            return false;
-        memcpy(descriptor.hostAddress, szLocalHost, strlen(szLocalHost) + 1);
-    }
+    if (szLocalHost && !SetDescriptorHost(descriptor, szLocalHost))
+        return false;
     m_pPeer = RakNet::RakPeerInterface::GetInstance();
     if (m_pPeer->Startup(1, &descriptor, 1, LIBRARY_THREAD_PRIORITY) != RakNet::RAKNET_STARTED)
         return false;

@@ -8,9 +8,9 @@ inline u8 LowerAscii(u8 byChar)
 {
     return (byChar >= 'A' && byChar <= 'Z') ? static_cast<u8>(byChar - 'A' + 'a') : byChar;
 }
+} // namespace
 
-/// Compares at most nCount characters ignoring case, stopping at the first terminator.
-i32 CompareNoCaseN(const char* szA, const char* szB, size_t nCount)
+i32 StrCompareNoCaseN(const char* szA, const char* szB, size_t nCount)
 {
     for (size_t i = 0; i < nCount; ++i)
     {
@@ -23,7 +23,6 @@ i32 CompareNoCaseN(const char* szA, const char* szB, size_t nCount)
     }
     return 0;
 }
-} // namespace
 
 const char* GetFileNameFromPath(const char* szPath)
 {
@@ -56,14 +55,14 @@ void StrCopyLower(char* szDestination, const char* szSource, u32 nSize)
 
 i32 StrCompareNoCase(const char* szA, const char* szB)
 {
-    return CompareNoCaseN(szA, szB, SIZE_MAX);
+    return StrCompareNoCaseN(szA, szB, SIZE_MAX);
 }
 
 bool StrStartsWithNoCase(const char* szText, const char* szPrefix)
 {
     size_t nPrefix = strlen(szPrefix);
     // The compare stops at the text's terminator, so a shorter text differs there.
-    return CompareNoCaseN(szText, szPrefix, nPrefix) == 0;
+    return StrCompareNoCaseN(szText, szPrefix, nPrefix) == 0;
 }
 
 bool StrEndsWithNoCase(const char* szText, const char* szSuffix)

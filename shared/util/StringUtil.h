@@ -3,6 +3,8 @@
 
 #include "platform/Types.h"
 
+#include <cstddef>
+
 /// The file name after the later of the last '\\' and the last '/'; "" when the path ends in a
 /// separator. Null when the path holds neither separator (callers then take the whole path).
 const char* GetFileNameFromPath(const char* szPath);
@@ -18,6 +20,9 @@ void StrCopyLower(char* szDestination, const char* szSource, u32 nSize);
 /// 0 when equal ignoring ASCII case, else the difference of the first differing characters
 /// taken as lower case.
 i32 StrCompareNoCase(const char* szA, const char* szB);
+
+/// StrCompareNoCase over at most nMax characters, stopping at the first terminator.
+i32 StrCompareNoCaseN(const char* szA, const char* szB, size_t nMax);
 
 /// True when the text begins with the prefix ignoring case; an empty prefix always matches.
 bool StrStartsWithNoCase(const char* szText, const char* szPrefix);

@@ -50,31 +50,29 @@ static void RefuseJoin(i32 nSlot, u8 byReason, const char* szFormat, ...)
     g_pCore->KickPlayer(nSlot, false);
 }
 
-bool KickUnlessConnecting(i32 nSlot)
+/// The guard shared by both: false when the slot is in the wanted state; otherwise the line for an
+/// unknown slot or for one in the other state, and a silent kick.
+static bool KickUnlessState(i32 nSlot, u8 byWanted, const char* szNoRecordLine, const char* szWrongStateLine)
 {
     u8 byState = g_pCore->GetConnectionState(nSlot);
-    if (byState == CONNECTION_CONNECTING)
+    if (byState == byWanted)
         return false;
-    if (byState == CONNECTION_NONE)
-        TableLogMessage("Kicking player ID %d, no record of such connection ID exists (when processing join packet).",
-                        nSlot);
-    else
-        TableLogMessage("Kicking player ID %d, tried to send join packet when already joined.", nSlot);
+    TableLogMessage(byState == CONNECTION_NONE ? szNoRecordLine : szWrongStateLine, nSlot);
     g_pCore->KickPlayer(nSlot, true);
     return true;
 }
 
+bool KickUnlessConnecting(i32 nSlot)
+{
+    return KickUnlessState(nSlot, CONNECTION_CONNECTING,
+                           "Kicking player ID %d, no record of such connection ID exists (when processing join packet).",
+                           "Kicking player ID %d, tried to send join packet when already joined.");
+}
+
 bool KickUnlessJoined(i32 nSlot)
 {
-    u8 byState = g_pCore->GetConnectionState(nSlot);
-    if (byState == CONNECTION_JOINED)
-        return false;
-    if (byState == CONNECTION_NONE)
-        TableLogMessage("Kicking player ID %d, no record of such connection ID exists.", nSlot);
-    else
-        TableLogMessage("Kicking player ID %d, tried to send a non-join packet when not yet joined.", nSlot);
-    g_pCore->KickPlayer(nSlot, true);
-    return true;
+    return KickUnlessState(nSlot, CONNECTION_JOINED, "Kicking player ID %d, no record of such connection ID exists.",
+                           "Kicking player ID %d, tried to send a non-join packet when not yet joined.");
 }
 
 void HandleConnected(i32 nSlot, i32 /*nMessageId*/, const u8* /*pData*/, u32 /*nLength*/)
