@@ -1,6 +1,7 @@
 #include "plugin/PluginCoreAccess.h"
 
 #include "core/Core.h"
+#include "plugin/PluginText.h"
 #include "world/PlayerPool.h"
 
 CPlayer* FindPluginPlayer(i32 nPlayerId)
@@ -13,4 +14,23 @@ bool FindPluginPlayerOrAll(i32 nPlayerId, CPlayer** ppPlayer)
 {
     *ppPlayer = nPlayerId == -1 ? nullptr : FindPluginPlayer(nPlayerId);
     return nPlayerId == -1 || *ppPlayer != nullptr;
+}
+
+bool PreparePluginPlayerText(i32 nPlayerId, const char* szFormat, va_list args, CPlayer** ppPlayer,
+                             PluginError* peFormat)
+{
+    PluginError eCheck = PluginError::None;
+    if (!g_pCore)
+        eCheck = PluginError::RequestDenied;
+    else if (!szFormat)
+        eCheck = PluginError::NullArgument;
+    else if (!FindPluginPlayerOrAll(nPlayerId, ppPlayer))
+        eCheck = PluginError::NoSuchEntity;
+    if (eCheck != PluginError::None)
+    {
+        SetPluginError(eCheck);
+        return false;
+    }
+    *peFormat = FormatPluginText(szFormat, args);
+    return true;
 }

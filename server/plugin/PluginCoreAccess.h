@@ -4,7 +4,7 @@
 #include "core/Globals.h"
 #include "plugin/PluginResult.h"
 
-struct PluginFuncs;
+#include <cstdarg>
 
 class CPlayer;
 
@@ -32,5 +32,8 @@ CPlayer* FindPluginPlayer(i32 nPlayerId);
 /// player (*ppPlayer set); false when the id names no player.
 bool FindPluginPlayerOrAll(i32 nPlayerId, CPlayer** ppPlayer);
 
-/// Part of BindSettingsPluginFuncs: slots 11, 13, 49, 50 and 70 to 73.
-void BindWorldPluginFuncs(PluginFuncs* pFuncs);
+/// The start of the text functions that take a player or -1 and a format (client and game messages):
+/// checks the server object, the format and the target in that order, then formats into the shared
+/// buffer. False when a check failed (its code is set); otherwise the formatting's code goes to peFormat.
+bool PreparePluginPlayerText(i32 nPlayerId, const char* szFormat, va_list args, CPlayer** ppPlayer,
+                             PluginError* peFormat);

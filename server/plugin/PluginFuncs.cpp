@@ -25,6 +25,7 @@ void FillPluginFuncs(PluginFuncs* pFuncs)
     BindServerPluginFuncs(pFuncs);
     BindPlayerPluginFuncs(pFuncs);
     BindSettingsPluginFuncs(pFuncs);
+    BindWorldPluginFuncs(pFuncs);
 }
 
 const PluginFuncs* GetFilledPluginFuncs()

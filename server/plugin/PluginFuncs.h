@@ -8,8 +8,7 @@
 /// Stores the table's size and all 276 pointers. Called once, on the plugin manager's own table.
 void FillPluginFuncs(PluginFuncs* pFuncs);
 
-/// The filled table, built on the first call and never changed afterwards (the plugin manager's
-/// constructor copies it into its member).
+/// A filled table of its own, built on the first call and never changed afterwards.
 const PluginFuncs* GetFilledPluginFuncs();
 
 /// A table in which every slot is its stub: what each slot falls back to before its function is built.
@@ -20,5 +19,7 @@ const PluginFuncs* GetPluginStubFuncs();
 void BindServerPluginFuncs(PluginFuncs* pFuncs);
 /// Slots 74 to 85 and 87 to 89: administrator flag, addresses, unique ids, kicks, bans, names, keys.
 void BindPlayerPluginFuncs(PluginFuncs* pFuncs);
-/// Slots 1, 11, 13 to 21, 23 to 50 and 70 to 73: settings, messages, world state, effects, spawn classes.
+/// Slots 1, 14 to 21 and 23 to 48: settings record, texts, player limit, password, options, world state.
 void BindSettingsPluginFuncs(PluginFuncs* pFuncs);
+/// Slots 11, 13, 49, 50 and 70 to 73: client data, game messages, explosions, sounds, spawn classes.
+void BindWorldPluginFuncs(PluginFuncs* pFuncs);

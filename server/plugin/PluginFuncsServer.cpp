@@ -118,18 +118,16 @@ static uint32_t Plugin_GetLastPluginError(void)
 // Also the notice path of the server itself: message 203 to one player, or to every player for -1.
 static PluginError Plugin_SendClientMessage(int32_t playerId, uint32_t colour, const char* format, ...)
 {
-    PLUGIN_REQUIRE_CORE(SetPluginError);
-    if (!format)
-        return SetPluginError(PluginError::NullArgument);
     CPlayer* pPlayer = nullptr;
-    if (!FindPluginPlayerOrAll(playerId, &pPlayer))
-        return SetPluginError(PluginError::NoSuchEntity);
+    PluginError eFormat = PluginError::None;
     va_list args;
     va_start(args, format);
-    PluginError eResult = FormatPluginText(format, args);
+    bool bReady = PreparePluginPlayerText(playerId, format, args, &pPlayer, &eFormat);
     va_end(args);
+    if (!bReady)
+        return static_cast<PluginError>(g_PluginLastError);
     g_pCore->SendClientMessage(pPlayer, colour, g_PluginFormatBuffer);
-    return SetPluginError(eResult);
+    return SetPluginError(eFormat);
 }
 
 static PluginError Plugin_ShutdownServer(void)

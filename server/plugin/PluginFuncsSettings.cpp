@@ -224,7 +224,6 @@ static int32_t Plugin_GetWorldByteSetting(void)
 
 void BindSettingsPluginFuncs(PluginFuncs* pFuncs)
 {
-    BindWorldPluginFuncs(pFuncs);
     pFuncs->GetServerSettings = &Plugin_GetServerSettings;
     pFuncs->SetServerName = &Plugin_SetServerName;
     pFuncs->GetServerName = &Plugin_GetServerName;

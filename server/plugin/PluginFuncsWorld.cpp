@@ -38,18 +38,16 @@ static PluginError Plugin_SendClientData(int32_t playerId, const void* data, uin
 
 static PluginError Plugin_SendGameMessage(int32_t playerId, int32_t type, const char* format, ...)
 {
-    PLUGIN_REQUIRE_CORE(SetPluginError);
-    if (!format)
-        return SetPluginError(PluginError::NullArgument);
     CPlayer* pPlayer = nullptr;
-    if (!FindPluginPlayerOrAll(playerId, &pPlayer))
-        return SetPluginError(PluginError::NoSuchEntity);
+    PluginError eFormat = PluginError::None;
     va_list args;
     va_start(args, format);
-    PluginError eResult = FormatPluginText(format, args);
+    bool bReady = PreparePluginPlayerText(playerId, format, args, &pPlayer, &eFormat);
     va_end(args);
+    if (!bReady)
+        return static_cast<PluginError>(g_PluginLastError);
     g_pCore->SendGameMessage(pPlayer, type, g_PluginFormatBuffer);
-    return SetPluginError(eResult);
+    return SetPluginError(eFormat);
 }
 
 static PluginError Plugin_CreateExplosion(int32_t world, int32_t type, float x, float y, float z,
