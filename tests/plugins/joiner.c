@@ -8,6 +8,7 @@
  *   ban_on_connect 1   BanPlayer in OnPlayerConnect
  * Results are logged as "[joiner] ...". */
 #include "plugin/DruxPlugin.h"
+#include "TestPluginConfig.h"
 
 #include <stdio.h>
 #include <string.h>
@@ -24,40 +25,30 @@ static int s_nActions;
 static char s_szActionKind[MAX_ACTIONS][32];
 static char s_szActionAddress[MAX_ACTIONS][64];
 
+static void OnConfigLine(const char* szKey, const char* szValue)
+{
+    if (strcmp(szKey, "veto") == 0)
+        sscanf(szValue, "%d", &s_bVeto);
+    else if (strcmp(szKey, "rename") == 0)
+        sscanf(szValue, "%63s", s_szRename);
+    else if (strcmp(szKey, "kick_on_connect") == 0)
+        sscanf(szValue, "%d", &s_bKickOnConnect);
+    else if (strcmp(szKey, "ban_on_connect") == 0)
+        sscanf(szValue, "%d", &s_bBanOnConnect);
+    else if ((strcmp(szKey, "ban") == 0 || strcmp(szKey, "unban") == 0) && s_nActions < MAX_ACTIONS)
+    {
+        /* The address is the rest of the line, white space included. */
+        snprintf(s_szActionKind[s_nActions], sizeof(s_szActionKind[0]), "%s", szKey);
+        snprintf(s_szActionAddress[s_nActions], sizeof(s_szActionAddress[0]), "%s", szValue);
+        ++s_nActions;
+    }
+}
+
 static void ReadConfig(const char* szName)
 {
     char szPath[64];
     snprintf(szPath, sizeof(szPath), "%s.cfg", szName);
-    FILE* pFile = fopen(szPath, "r");
-    if (!pFile)
-        return;
-    char szLine[256];
-    while (fgets(szLine, sizeof(szLine), pFile))
-    {
-        char szKey[32];
-        if (sscanf(szLine, "%31s", szKey) != 1)
-            continue;
-        const char* szValue = szLine + strlen(szKey);
-        if (*szValue == ' ')
-            ++szValue;
-        if (strcmp(szKey, "veto") == 0)
-            sscanf(szValue, "%d", &s_bVeto);
-        else if (strcmp(szKey, "rename") == 0)
-            sscanf(szValue, "%63s", s_szRename);
-        else if (strcmp(szKey, "kick_on_connect") == 0)
-            sscanf(szValue, "%d", &s_bKickOnConnect);
-        else if (strcmp(szKey, "ban_on_connect") == 0)
-            sscanf(szValue, "%d", &s_bBanOnConnect);
-        else if ((strcmp(szKey, "ban") == 0 || strcmp(szKey, "unban") == 0) && s_nActions < MAX_ACTIONS)
-        {
-            /* The address is the rest of the line, white space included. */
-            snprintf(s_szActionKind[s_nActions], sizeof(s_szActionKind[0]), "%s", szKey);
-            snprintf(s_szActionAddress[s_nActions], sizeof(s_szActionAddress[0]), "%s", szValue);
-            s_szActionAddress[s_nActions][strcspn(s_szActionAddress[s_nActions], "\r\n")] = '\0';
-            ++s_nActions;
-        }
-    }
-    fclose(pFile);
+    ReadTestPluginConfig(szPath, OnConfigLine);
 }
 
 static uint8_t OnIncomingConnection(char* name, uint32_t nameSize, const char* password, const char* address)

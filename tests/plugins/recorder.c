@@ -12,6 +12,7 @@
  * Every line it logs starts with "[NAME] ". When one library is listed twice, both loads share its
  * statics, so the later name wins for the callbacks; init lines always carry their own name and id. */
 #include "plugin/DruxPlugin.h"
+#include "TestPluginConfig.h"
 
 #include <stdio.h>
 #include <string.h>
@@ -33,38 +34,31 @@ static int s_bPerf;
 static int s_nFrames;
 static int s_bQuitInInit;
 
+static void OnConfigLine(const char* szKey, const char* szValue)
+{
+    if (strcmp(szKey, "init_result") == 0)
+        sscanf(szValue, "%u", &s_nInitResult);
+    else if (strcmp(szKey, "api") == 0)
+        sscanf(szValue, "%u %u", &s_nApiMajor, &s_nApiMinor);
+    else if (strcmp(szKey, "initialise_result") == 0)
+        sscanf(szValue, "%u", &s_nInitialiseResult);
+    else if (strcmp(szKey, "frames") == 0)
+        sscanf(szValue, "%d", &s_nFramesToReport);
+    else if (strcmp(szKey, "late_frame") == 0)
+        sscanf(szValue, "%d", &s_bLateFrame);
+    else if (strcmp(szKey, "command") == 0)
+        s_bCommand = sscanf(szValue, "%x %127[^\n]", &s_dwCommandId, s_szCommand) == 2;
+    else if (strcmp(szKey, "perf") == 0)
+        sscanf(szValue, "%d", &s_bPerf);
+    else if (strcmp(szKey, "quit_in_init") == 0)
+        sscanf(szValue, "%d", &s_bQuitInInit);
+}
+
 static void ReadConfig(const char* szName)
 {
     char szPath[64];
     snprintf(szPath, sizeof(szPath), "%s.cfg", szName);
-    FILE* pFile = fopen(szPath, "r");
-    if (!pFile)
-        return;
-    char szLine[256];
-    while (fgets(szLine, sizeof(szLine), pFile))
-    {
-        char szKey[32];
-        if (sscanf(szLine, "%31s", szKey) != 1)
-            continue;
-        const char* szValue = szLine + strlen(szKey);
-        if (strcmp(szKey, "init_result") == 0)
-            sscanf(szValue, "%u", &s_nInitResult);
-        else if (strcmp(szKey, "api") == 0)
-            sscanf(szValue, "%u %u", &s_nApiMajor, &s_nApiMinor);
-        else if (strcmp(szKey, "initialise_result") == 0)
-            sscanf(szValue, "%u", &s_nInitialiseResult);
-        else if (strcmp(szKey, "frames") == 0)
-            sscanf(szValue, "%d", &s_nFramesToReport);
-        else if (strcmp(szKey, "late_frame") == 0)
-            sscanf(szValue, "%d", &s_bLateFrame);
-        else if (strcmp(szKey, "command") == 0)
-            s_bCommand = sscanf(szValue, "%x %127[^\n]", &s_dwCommandId, s_szCommand) == 2;
-        else if (strcmp(szKey, "perf") == 0)
-            sscanf(szValue, "%d", &s_bPerf);
-        else if (strcmp(szKey, "quit_in_init") == 0)
-            sscanf(szValue, "%d", &s_bQuitInInit);
-    }
-    fclose(pFile);
+    ReadTestPluginConfig(szPath, OnConfigLine);
 }
 
 static void OnServerFrame(float fElapsedSeconds);

@@ -8,6 +8,7 @@
  *   connect_sound W S PlayWorldSound(W, S, NaN, 0, 0) when a player connects: heard everywhere
  * Each call's result is logged as "[worldctl] NAME -> CODE". */
 #include "plugin/DruxPlugin.h"
+#include "TestPluginConfig.h"
 
 #include <math.h>
 #include <stdio.h>
@@ -23,32 +24,25 @@ static char s_szConnectName[64];
 static int s_nSoundWorld = -1;
 static int s_nSound;
 
+static void OnConfigLine(const char* szKey, const char* szValue)
+{
+    if (strcmp(szKey, "init_option") == 0)
+        sscanf(szValue, "%d %d", &s_nInitOption, &s_nInitOptionValue);
+    else if (strcmp(szKey, "timerate") == 0)
+        sscanf(szValue, "%d", &s_nTimeRate);
+    else if (strcmp(szKey, "connect_option") == 0)
+        sscanf(szValue, "%d", &s_nConnectOption);
+    else if (strcmp(szKey, "connect_data") == 0)
+        sscanf(szValue, "%63s", s_szConnectData);
+    else if (strcmp(szKey, "connect_sound") == 0)
+        sscanf(szValue, "%d %d", &s_nSoundWorld, &s_nSound);
+    else if (strcmp(szKey, "connect_name") == 0)
+        sscanf(szValue, "%63s", s_szConnectName);
+}
+
 static void ReadConfig(void)
 {
-    FILE* pFile = fopen("worldctl.cfg", "r");
-    if (!pFile)
-        return;
-    char szLine[128];
-    while (fgets(szLine, sizeof(szLine), pFile))
-    {
-        char szKey[32];
-        char szValue[64] = "";
-        if (sscanf(szLine, "%31s %63s", szKey, szValue) < 1)
-            continue;
-        if (strcmp(szKey, "init_option") == 0)
-            sscanf(szLine, "%*s %d %d", &s_nInitOption, &s_nInitOptionValue);
-        if (strcmp(szKey, "timerate") == 0)
-            sscanf(szValue, "%d", &s_nTimeRate);
-        else if (strcmp(szKey, "connect_option") == 0)
-            sscanf(szValue, "%d", &s_nConnectOption);
-        else if (strcmp(szKey, "connect_data") == 0)
-            snprintf(s_szConnectData, sizeof(s_szConnectData), "%s", szValue);
-        else if (strcmp(szKey, "connect_sound") == 0)
-            sscanf(szLine, "%*s %d %d", &s_nSoundWorld, &s_nSound);
-        else if (strcmp(szKey, "connect_name") == 0)
-            snprintf(s_szConnectName, sizeof(s_szConnectName), "%s", szValue);
-    }
-    fclose(pFile);
+    ReadTestPluginConfig("worldctl.cfg", OnConfigLine);
 }
 
 static uint8_t OnServerInitialise(void)
