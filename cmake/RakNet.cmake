@@ -1,5 +1,9 @@
 # RakNet 4.081, fetched and integrity-checked at configure time, built as one static library.
 set(DRUX_RAKNET_DIR ${CMAKE_BINARY_DIR}/_deps/raknet)
+# A new or changed patch configures again, and the fetch script unpacks and patches anew.
+file(GLOB DRUX_RAKNET_PATCHES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/cmake/raknet-patches/*.patch)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+    ${CMAKE_SOURCE_DIR}/scripts/fetch-raknet.sh ${DRUX_RAKNET_PATCHES})
 execute_process(
     COMMAND bash ${CMAKE_SOURCE_DIR}/scripts/fetch-raknet.sh ${DRUX_RAKNET_DIR}
     RESULT_VARIABLE DRUX_RAKNET_FETCH)
