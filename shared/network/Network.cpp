@@ -6,6 +6,7 @@
 #include "MessageIdentifiers.h"
 #include "RakNetSocket2.h"
 #include "RakPeerInterface.h"
+#include "ReliabilityLayer.h"
 
 #include <atomic>
 #include <cstring>
@@ -21,6 +22,9 @@ constexpr int LIBRARY_THREAD_PRIORITY = -99999; // the library's default
 constexpr unsigned short CLIENT_CONNECT_ATTEMPTS = 12;
 constexpr unsigned int CLIENT_CONNECT_INTERVAL_MS = 500;
 constexpr unsigned int SHUTDOWN_BLOCK_MS = 100;
+// The largest client message is a text report of 15000 bytes; the library refuses larger split
+// messages before it buffers them. The bound is the library's, for the whole process.
+constexpr unsigned int LARGEST_CLIENT_MESSAGE_BYTES = 64 * 1024;
 
 bool IsSlot(i32 nSlot)
 {
@@ -117,6 +121,7 @@ bool CNetwork::StartServer(i32 nMaxPlayers, i32 nPort, const char* szPassword, c
         return false;
     descriptor.port = (unsigned short)nPort;
 
+    RakNet::ReliabilityLayer::SetMaximumSplitMessageBytes(LARGEST_CLIENT_MESSAGE_BYTES);
     m_pPeer = RakNet::RakPeerInterface::GetInstance();
     // Attached before the socket exists, so no datagram passes the responder by.
     m_pPeer->SetIncomingDatagramEventHandler(OnIncomingDatagram);
