@@ -34,6 +34,7 @@ const u8 OFFLINE_MAGIC[16] = {0x00, 0xFF, 0xFF, 0x00, 0xFE, 0xFE, 0xFE, 0xFE,
                               0xFD, 0xFD, 0xFD, 0xFD, 0x12, 0x34, 0x56, 0x78};
 constexpr u8 LIBRARY_PROTOCOL = 6;
 constexpr u16 OPEN_REQUEST_MTU = 1400;
+constexpr int HANDSHAKES_PER_ADDRESS = 4; // the most one address may have in progress
 
 // A plain UDP socket bound to one loopback address, speaking to the server's port.
 class CRawSocket
@@ -241,6 +242,17 @@ TEST_F(HandshakeHardeningTest, HalfOpenRequestsDoNotLockClientsOut)
         for (int i = 0; i < 4 && nId != ID_OPEN_CONNECTION_REPLY_1; ++i)
             nId = senders.back()->ReceiveId(2000);
         ASSERT_EQ(nId, ID_OPEN_CONNECTION_REPLY_1);
+        for (int nHost = 0; nHost < c.nHosts; ++nHost)
+        {
+            std::string strHost = "127.0.0." + std::to_string(2 + nHost);
+            int nHeld = 0;
+            for (int nPort = 0; nPort < c.nPortsPerHost; ++nPort)
+            {
+                u16 wPort = senders[nHost * c.nPortsPerHost + nPort]->LocalPort();
+                nHeld += StateOf(strHost.c_str(), wPort) == RakNet::IS_CONNECTING ? 1 : 0;
+            }
+            EXPECT_LE(nHeld, HANDSHAKES_PER_ADDRESS) << strHost;
+        }
 
         CTestClient client;
         EXPECT_EQ(ConnectFrom(client, "127.0.0.1"), ID_CONNECTION_REQUEST_ACCEPTED);
