@@ -19,6 +19,31 @@ void CMessageWriter::WriteShortText(const char* szText)
         m_Stream.Write(szText, (unsigned int)nLength);
 }
 
+// Every length reaching the stream is capped first: the stream counts bits in 32 bits.
+void CMessageWriter::WriteLongText(const char* szText, u32 nMaxLength)
+{
+    u32 nLength = szText ? (u32)strnlen(szText, nMaxLength) : 0;
+    m_Stream.Write(nLength);
+    WriteBytes(szText, nLength);
+}
+
+bool CMessageWriter::WriteSizedBlock(const void* pData, u32 nSize, u32 nMaxSize)
+{
+    if (nSize > nMaxSize)
+        return false;
+    if (!pData)
+        nSize = 0;
+    m_Stream.Write(nSize);
+    WriteBytes(pData, nSize);
+    return true;
+}
+
+void CMessageWriter::WriteBytes(const void* pData, u32 nSize)
+{
+    if (nSize != 0)
+        m_Stream.WriteAlignedBytes(static_cast<const unsigned char*>(pData), nSize);
+}
+
 void CMessageWriter::Send(i32 nSlot)
 {
     if (g_pNetwork)
