@@ -11,12 +11,10 @@ CMessageWriter::CMessageWriter(ServerMsg eId) : m_eId(eId), m_Mode(GetSendMode(e
 
 void CMessageWriter::WriteShortText(const char* szText)
 {
-    size_t nLength = szText ? strlen(szText) : 0;
-    if (nLength > 255)
-        nLength = 255;
+    u32 nLength = szText ? (u32)strnlen(szText, 255) : 0;
     m_Stream.Write((u8)nLength);
     if (nLength > 0)
-        m_Stream.Write(szText, (unsigned int)nLength);
+        m_Stream.Write(szText, nLength);
 }
 
 // Every length reaching the stream is capped first: the stream counts bits in 32 bits.
