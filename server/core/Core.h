@@ -198,7 +198,8 @@ public:
     // Server messages to players: to one player, or to every connection with null.
     void SendClientMessage(CPlayer* pPlayer, u32 dwColour, const char* szText);
     void SendGameMessage(CPlayer* pPlayer, i32 nType, const char* szText);
-    void SendClientData(CPlayer* pPlayer, const void* pData, u32 nSize);
+    /// False, and nothing sent, for a block over MAX_SERVER_DATA_SIZE.
+    bool SendClientData(CPlayer* pPlayer, const void* pData, u32 nSize);
     /// The connect log line and, with join messages on, the notice to all. Called by the player's constructor.
     void SendConnectMessage(CPlayer* pPlayer);
     /// The disconnect log line and notice, worded by the DisconnectReason. Called by the player's destructor.

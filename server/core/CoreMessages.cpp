@@ -25,9 +25,9 @@ void CCore::SendGameMessage(CPlayer* pPlayer, i32 nType, const char* szText)
     SendValueTextMessage(ServerMsg::ID_GAME_MESSAGE, (u32)nType, szText, SlotOrAll(pPlayer));
 }
 
-void CCore::SendClientData(CPlayer* pPlayer, const void* pData, u32 nSize)
+bool CCore::SendClientData(CPlayer* pPlayer, const void* pData, u32 nSize)
 {
-    SendDataMessage(ServerMsg::ID_SERVER_DATA, pData, nSize, SlotOrAll(pPlayer));
+    return SendDataMessage(ServerMsg::ID_SERVER_DATA, pData, nSize, SlotOrAll(pPlayer));
 }
 
 // The log lines and notices go through the function table like a plugin's, so they are formatted

@@ -1,6 +1,8 @@
 #include "QueryResponder.h"
 
+#include "core/QuerySourceLimit.h"
 #include "network/Network.h"
+#include "platform/Clock.h"
 
 #include <cstring>
 #include <type_traits>
@@ -8,6 +10,11 @@
 CQueryResponder g_QueryResponder;
 static_assert(std::is_trivially_destructible<CQueryResponder>::value,
               "the responder may be reached by library threads while the process exits");
+
+// Keyed by the start time, so the table's sets differ from run to run.
+static CQuerySourceLimit s_SourceLimit((u32)PlatformGetCounter());
+static_assert(std::is_trivially_destructible<CQuerySourceLimit>::value,
+              "the limit may be reached by library threads while the process exits");
 
 namespace
 {
@@ -142,6 +149,8 @@ int ProcessQueryPacket(RakNet::RakNetSocket2* pSocket, u32 dwAddress, u16 wPort,
     u32 nReply = g_QueryResponder.BuildReply(pData, nLength, abyReply);
     if (nReply == 0)
         return 0;
-    CNetwork::SendDatagram(pSocket, dwAddress, wPort, abyReply, nReply);
+    // Over its budget a query is consumed unanswered: a forged flood gets almost nothing back.
+    if (s_SourceLimit.Admit(dwAddress, PlatformGetTickCount()))
+        CNetwork::SendDatagram(pSocket, dwAddress, wPort, abyReply, nReply);
     return 1;
 }

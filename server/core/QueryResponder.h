@@ -66,6 +66,7 @@ private:
 /// tearing down.
 extern CQueryResponder g_QueryResponder;
 
-/// The network layer's datagram filter: answers a query on the receiving socket and returns 1,
-/// or returns 0 and leaves the datagram to the library.
+/// The network layer's datagram filter: answers a query on the receiving socket (unless its
+/// source is over its budget, CQuerySourceLimit) and returns 1, or returns 0 and leaves the
+/// datagram to the library.
 int ProcessQueryPacket(RakNet::RakNetSocket2* pSocket, u32 dwAddress, u16 wPort, const u8* pData, u32 nLength);

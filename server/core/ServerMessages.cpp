@@ -6,17 +6,9 @@
 #include "world/Player.h"
 #include "world/WireBlock.h"
 
-#include <cstring>
-
 namespace
 {
 constexpr u32 MAX_BLOCK_SIZE = 64;
-
-void WriteBytes(CMessageWriter& message, const void* pData, u32 nSize)
-{
-    if (nSize != 0)
-        message.Stream().WriteAlignedBytes(static_cast<const unsigned char*>(pData), nSize);
-}
 } // namespace
 
 i32 SlotOrAll(const CPlayer* pPlayer)
@@ -31,7 +23,7 @@ void SendBlockMessage(ServerMsg eId, const void* pRecord, u32 nSize, i32 nSlot)
         return;
     ReverseBlock(abyBlock, static_cast<const u8*>(pRecord), nSize);
     CMessageWriter message(eId);
-    WriteBytes(message, abyBlock, nSize);
+    message.WriteBytes(abyBlock, nSize);
     message.Send(nSlot);
 }
 
@@ -51,22 +43,19 @@ void SendShortTextMessage(ServerMsg eId, const char* szText, i32 nSlot)
 
 void SendValueTextMessage(ServerMsg eId, u32 dwValue, const char* szText, i32 nSlot)
 {
-    u32 nLength = szText ? (u32)strlen(szText) : 0;
     CMessageWriter message(eId);
     message.Stream().Write(dwValue);
-    message.Stream().Write(nLength);
-    WriteBytes(message, szText, nLength);
+    message.WriteLongText(szText, MAX_MESSAGE_TEXT_LENGTH);
     message.Send(nSlot);
 }
 
-void SendDataMessage(ServerMsg eId, const void* pData, u32 nSize, i32 nSlot)
+bool SendDataMessage(ServerMsg eId, const void* pData, u32 nSize, i32 nSlot)
 {
-    if (!pData)
-        nSize = 0;
     CMessageWriter message(eId);
-    message.Stream().Write(nSize);
-    WriteBytes(message, pData, nSize);
+    if (!message.WriteSizedBlock(pData, nSize, MAX_SERVER_DATA_SIZE))
+        return false;
     message.Send(nSlot);
+    return true;
 }
 
 void SendExplosionMessage(const ExplosionMessage& explosion, i32 nSlot)

@@ -31,11 +31,19 @@ void SendU32Message(ServerMsg eId, u32 dwValue, i32 nSlot);
 /// A u8 length and the text's bytes, cut to 255: 174.
 void SendShortTextMessage(ServerMsg eId, const char* szText, i32 nSlot);
 
-/// A u32 value, a u32 length and the text's bytes: 203 (colour) and 204 (type).
+/// Longest text of 203 and 204: the longest a plugin can format.
+constexpr u32 MAX_MESSAGE_TEXT_LENGTH = 8191;
+
+/// A u32 value, a u32 length and the text's bytes, cut to MAX_MESSAGE_TEXT_LENGTH: 203 (colour)
+/// and 204 (type).
 void SendValueTextMessage(ServerMsg eId, u32 dwValue, const char* szText, i32 nSlot);
 
-/// A u32 size and that many bytes: 207.
-void SendDataMessage(ServerMsg eId, const void* pData, u32 nSize, i32 nSlot);
+/// Largest block of message 207, as large as the client data a client may send (188).
+constexpr u32 MAX_SERVER_DATA_SIZE = 4095;
+
+/// A u32 size and that many bytes: 207. A block over MAX_SERVER_DATA_SIZE sends nothing and
+/// gives false.
+bool SendDataMessage(ServerMsg eId, const void* pData, u32 nSize, i32 nSlot);
 
 /// Message 201.
 struct ExplosionMessage

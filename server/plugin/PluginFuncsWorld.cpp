@@ -32,7 +32,8 @@ static PluginError Plugin_SendClientData(int32_t playerId, const void* data, uin
     CPlayer* pPlayer = nullptr;
     if (!FindPluginPlayerOrAll(playerId, &pPlayer))
         return SetPluginError(PluginError::NoSuchEntity);
-    g_pCore->SendClientData(pPlayer, data, size);
+    if (!g_pCore->SendClientData(pPlayer, data, size))
+        return SetPluginError(PluginError::InputTooLarge);
     return ClearPluginError();
 }
 

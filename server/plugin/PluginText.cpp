@@ -1,8 +1,10 @@
 #include "plugin/PluginText.h"
 
 #include "core/Log.h"
+#include "core/ServerMessages.h"
 
 char g_PluginFormatBuffer[PLUGIN_FORMAT_BUFFER_SIZE];
+static_assert(PLUGIN_FORMAT_BUFFER_SIZE - 1 <= MAX_MESSAGE_TEXT_LENGTH, "a formatted text must go out whole");
 
 static constexpr u32 FORMAT_FAILED = 0xFFFFFFFFu;
 

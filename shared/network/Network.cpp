@@ -296,6 +296,10 @@ bool CNetwork::DispatchServer(i32 nSlot, i32 nId, const u8* pData, u32 nLength)
     case ID_NET_FILE_PUSHES_COMPLETE:
         return true; // only the layer raises these
     default:
+        // A refused or kicked client may keep sending while its notice drains: nothing it says
+        // matters any more, and each packet would only raise a guard line.
+        if (IsSlot(nSlot) && m_bClosingWithNotice[nSlot])
+            return true;
         CallHandler(nId, nSlot, nId, pData, nLength);
         return true;
     }

@@ -79,7 +79,8 @@ public:
     void CallHandler(i32 nHandlerId, i32 nSlot, i32 nMessageId, const u8* pData, u32 nLength);
     /// Receives and dispatches every waiting packet, then raises 256 for each finished transfer.
     void Process();
-    /// The dispatch rules of the mode. Always true.
+    /// The dispatch rules of the mode. Always true. A slot closing with a notice raises only its
+    /// connection events; its other packets are dropped.
     bool DispatchPacket(i32 nSlot, i32 nId, const u8* pData, u32 nLength);
     /// Parses one received packet, finds its slot and dispatches it.
     void HandlePacket(const RakNet::Packet* pPacket);

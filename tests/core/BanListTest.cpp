@@ -271,6 +271,22 @@ TEST_F(BanList, UnbanWhoseWritesFailKeepsTheList)
     EXPECT_EQ(Read(m_strFile), strBefore);
 }
 
+TEST_F(BanList, LongListComesBackWholeInFileOrder)
+{
+    constexpr int ENTRY_COUNT = 100000;
+    std::string strContents;
+    for (int i = 0; i < ENTRY_COUNT; ++i)
+        strContents += "10." + std::to_string(i >> 16) + "." + std::to_string((i >> 8) & 0xFF) + "." +
+                       std::to_string(i & 0xFF) + (i % 1000 == 0 ? "\r\n127.0.1.*\n" : "\n");
+    Write(m_strFile, strContents);
+    std::vector<std::string> entries = Loaded(CBanList(m_strFile.c_str()));
+    ASSERT_EQ(entries.size(), (size_t)ENTRY_COUNT + ENTRY_COUNT / 1000);
+    EXPECT_EQ(entries[0], "10.0.0.0");
+    EXPECT_EQ(entries[1], "127.0.1.*"); // duplicates are kept: the file is read as written
+    EXPECT_EQ(entries[2], "10.0.0.1");
+    EXPECT_EQ(entries.back(), "10.1.134.159");
+}
+
 // The core's calls work on the list in the working folder.
 class CoreBans : public BanList
 {

@@ -5,6 +5,8 @@
 
 #include "MessageIdentifiers.h"
 
+#include <string>
+
 namespace
 {
 TEST(BanE2E, AddressBannedAtStartIsRefusedByTheLibrary)
@@ -18,6 +20,39 @@ TEST(BanE2E, AddressBannedAtStartIsRefusedByTheLibrary)
     EXPECT_EQ(banned.WaitForConnectResult(5000), ID_CONNECTION_BANNED);
     CTestClient allowed;
     EXPECT_TRUE(allowed.Connect(server.Port()));
+}
+
+// A long list: exact entries, one wildcard among them and the tested address last. It must load
+// within the harness's wait and still refuse exactly the listed addresses.
+TEST(BanE2E, LongListStillRefusesListedAndWildcardAddresses)
+{
+    std::string strList;
+    strList.reserve(1600000);
+    constexpr int ENTRY_COUNT = 100000;
+    for (int i = 0; i < ENTRY_COUNT; ++i)
+    {
+        if (i == ENTRY_COUNT / 2)
+            strList += "127.0.1.*\n";
+        strList += "10." + std::to_string(i >> 16) + "." + std::to_string((i >> 8) & 0xFF) + "." +
+                   std::to_string(i & 0xFF) + "\n";
+    }
+    strList += "127.0.0.2\n";
+    CServerProcess server;
+    ServerOptions opts;
+    opts.files.emplace_back("drux-svr.banlist", strList);
+    ASSERT_TRUE(server.StartAndWait(opts, 40000));
+    for (const char* szBanned : {"127.0.0.2", "127.0.1.7"})
+    {
+        CTestClient banned;
+        ASSERT_TRUE(banned.StartConnect(server.Port(), "", "127.0.0.1", szBanned));
+        EXPECT_EQ(banned.WaitForConnectResult(5000), ID_CONNECTION_BANNED) << szBanned;
+    }
+    for (const char* szAllowed : {"127.0.0.1", "127.0.2.1"})
+    {
+        CTestClient allowed;
+        ASSERT_TRUE(allowed.StartConnect(server.Port(), "", "127.0.0.1", szAllowed));
+        EXPECT_EQ(allowed.WaitForConnectResult(5000), ID_CONNECTION_REQUEST_ACCEPTED) << szAllowed;
+    }
 }
 
 TEST(BanE2E, PluginBansAndUnbansRewriteTheList)

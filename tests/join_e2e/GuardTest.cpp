@@ -37,6 +37,32 @@ TEST(GuardE2E, GuardedMessageBeforeJoinKicksSilently)
     EXPECT_TRUE(client.ExpectSilence(500, 145));
 }
 
+// A refused client that keeps talking while its refusal drains is dropped quietly: the refusal
+// still arrives, and the log holds the refusal but no guard line per packet.
+TEST(GuardE2E, PacketsAfterARefusalAreDroppedSilently)
+{
+    CServerProcess server;
+    ASSERT_TRUE(StartServer(server));
+    CTestClient client;
+    ASSERT_TRUE(client.Connect(server.Port()));
+    JoinFields fields;
+    fields.dwVersion = PROTOCOL_VERSION - 10;
+    client.SendMessage(152, BuildJoinRequest(fields));
+    for (int i = 0; i < 200; ++i)
+        client.SendRaw({0x9D});
+    NetMessage refusal;
+    ASSERT_TRUE(client.WaitFor(176, 3000, &refusal));
+    EXPECT_EQ(refusal.payload, std::vector<u8>{2});
+    EXPECT_TRUE(client.WaitFor(145, 3000));
+    EXPECT_TRUE(server.WaitForLine("Kicking connecting player at ID 0, version is", 2000));
+    // A later client's guard line marks the point where every earlier packet was handled.
+    CTestClient later;
+    ASSERT_TRUE(later.Connect(server.Port()));
+    later.SendRaw({0x9D});
+    ASSERT_TRUE(server.WaitForLine("tried to send a non-join packet when not yet joined.", 3000));
+    EXPECT_EQ(server.CountLines("Kicking player ID"), 1) << server.Output();
+}
+
 TEST(GuardE2E, SilentConnectionIsDroppedAfterItsDeadline)
 {
     CServerProcess server;

@@ -118,6 +118,11 @@ TEST_F(MessageWriters, ClientMessageGameMessageAndClientData)
     ASSERT_EQ(game.size(), 1008u);
     EXPECT_EQ(game[6], 0x03);
     EXPECT_EQ(game[7], 0xE8);
+    // Beyond what a plugin can format, the text is cut and the length follows it.
+    m_Core.SendGameMessage(nullptr, 3, std::string(MAX_MESSAGE_TEXT_LENGTH + 100, 'u').c_str());
+    std::vector<u8> cut = Next(204);
+    ASSERT_EQ(cut.size(), 8u + MAX_MESSAGE_TEXT_LENGTH);
+    EXPECT_EQ((cut[6] << 8) | cut[7], (int)MAX_MESSAGE_TEXT_LENGTH);
 
     m_Core.SendClientData(nullptr, "abc", 3);
     EXPECT_EQ(Next(207), Bytes({0, 0, 0, 3, 'a', 'b', 'c'}));

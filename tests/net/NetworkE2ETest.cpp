@@ -1,4 +1,5 @@
 // The network layer and the query responder against the real server process.
+#include "core/QuerySourceLimit.h"
 #include "harness/ServerProcess.h"
 #include "netclient/TestClient.h"
 
@@ -7,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
+#include <chrono>
 #include <cstring>
 #include <fstream>
 #include <netinet/in.h>
@@ -28,11 +30,19 @@ bool StartServer(CServerProcess& server, const ServerOptions& opts = ServerOptio
 class CQuerySocket
 {
 public:
-    explicit CQuerySocket(u16 wPort) : m_nFd(socket(AF_INET, SOCK_DGRAM, 0))
+    /// szLocal binds the browser to one loopback address (null: any).
+    explicit CQuerySocket(u16 wPort, const char* szLocal = nullptr) : m_nFd(socket(AF_INET, SOCK_DGRAM, 0))
     {
         m_Server.sin_family = AF_INET;
         m_Server.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         m_Server.sin_port = htons(wPort);
+        if (szLocal)
+        {
+            sockaddr_in local{};
+            local.sin_family = AF_INET;
+            inet_pton(AF_INET, szLocal, &local.sin_addr);
+            m_bBound = bind(m_nFd, (const sockaddr*)&local, sizeof(local)) == 0;
+        }
     }
     ~CQuerySocket()
     {
@@ -66,8 +76,21 @@ public:
         return reply;
     }
 
+    bool IsBound() const { return m_bBound; }
+
+    /// Every datagram arriving until none came for the quiet time.
+    int CountUntilQuiet(int nQuietMs)
+    {
+        int nCount = 0;
+        std::vector<u8> reply;
+        while (Receive(reply, nQuietMs))
+            ++nCount;
+        return nCount;
+    }
+
 private:
     int m_nFd;
+    bool m_bBound = true;
     sockaddr_in m_Server{};
 };
 
@@ -176,6 +199,41 @@ TEST(NetworkE2E, BindHostServesThatAddress)
     EXPECT_TRUE(client.Connect(server.Port()));
 }
 
+// A flood with one (forged) source address gets only that source's budget answered, and another
+// source is still answered in the middle of it.
+TEST(NetworkE2E, QueryFloodFromOneSourceGetsOnlyItsBudget)
+{
+    CServerProcess server;
+    ASSERT_TRUE(StartServer(server));
+    CQuerySocket flooder(server.Port(), "127.0.0.2");
+    CQuerySocket other(server.Port(), "127.0.0.3");
+    ASSERT_TRUE(flooder.IsBound() && other.IsBound());
+
+    constexpr int ROUNDS = 10;
+    constexpr int PER_ROUND = 50;
+    auto start = std::chrono::steady_clock::now();
+    int nAnswered = 0;
+    int nOtherAnswered = 0;
+    for (int nRound = 0; nRound < ROUNDS; ++nRound)
+    {
+        for (int i = 0; i < PER_ROUND; ++i)
+            flooder.Send(Query('c'));
+        nAnswered += flooder.CountUntilQuiet(20);
+        if (nRound == ROUNDS / 2)
+            for (int i = 0; i < 8; ++i)
+                nOtherAnswered += other.Ask(Query('i')).size() == 66u ? 1 : 0;
+    }
+    nAnswered += flooder.CountUntilQuiet(300);
+    auto nElapsedMs =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_EQ(nOtherAnswered, 8);
+    // The server's clock runs within the test's: at most the burst and one answer per refill.
+    EXPECT_GE(nAnswered, (int)QUERY_SOURCE_BURST);
+    EXPECT_LE(nAnswered, (int)(QUERY_SOURCE_BURST + nElapsedMs / QUERY_SOURCE_REFILL_MS + 1))
+        << "in " << nElapsedMs << " ms";
+    EXPECT_LT(nAnswered, ROUNDS * PER_ROUND / 4);
+}
+
 TEST(NetworkE2E, QueryRepliesByteForByte)
 {
     CServerProcess server;
@@ -243,9 +301,9 @@ TEST(NetworkE2E, MalformedQueriesGetNoAnswerAndTheServerKeepsServing)
     EXPECT_EQ(server.ExitStatus(), 0);
 }
 
-// Answered queries must not leave anything behind in the server: thousands of them leave its
-// resident memory where it was.
-TEST(NetworkE2E, AnsweredQueriesLeaveMemoryFlat)
+// Queries must not leave anything behind in the server, answered or consumed over their source's
+// budget: thousands of them leave its resident memory where it was.
+TEST(NetworkE2E, QueriesLeaveMemoryFlat)
 {
     CServerProcess server;
     ASSERT_TRUE(StartServer(server));
@@ -253,14 +311,12 @@ TEST(NetworkE2E, AnsweredQueriesLeaveMemoryFlat)
 
     auto flood = [&](int nRounds) {
         int nAnswered = 0;
-        std::vector<u8> reply;
         for (int nRound = 0; nRound < nRounds; ++nRound)
         {
-            // Bursts small enough for the socket buffers; every answer is read before the next.
+            // Bursts small enough for the socket buffers; what comes back is read before the next.
             for (int i = 0; i < 50; ++i)
                 browser.Send(i % 2 ? Query('p', {1, 2, 3, 4}) : Query('i'));
-            for (int i = 0; i < 50 && browser.Receive(reply, 1000); ++i)
-                ++nAnswered;
+            nAnswered += browser.CountUntilQuiet(2);
         }
         return nAnswered;
     };
@@ -269,8 +325,8 @@ TEST(NetworkE2E, AnsweredQueriesLeaveMemoryFlat)
     ASSERT_GT(nBefore, 0);
     int nAnswered = flood(400);
     long nAfter = ResidentKilobytes(server.Pid());
-    EXPECT_GE(nAnswered, 19000);
-    // A kept receive record per answer would be well over 20 MB here.
+    EXPECT_GT(nAnswered, 0);
+    // A kept receive record per query would be well over 20 MB here.
     EXPECT_LT(nAfter - nBefore, 4096) << "before " << nBefore << " kB, after " << nAfter << " kB";
     CTestClient client;
     EXPECT_TRUE(client.Connect(server.Port()));
