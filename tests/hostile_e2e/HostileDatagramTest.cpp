@@ -27,11 +27,14 @@ enum class ERoute
     OWN,        // the case opens its own sockets
 };
 
-/// What a case sends from; the connection is ready for the route.
+/// What a case sends from; the connection is ready for the route. A case may move the memory
+/// baseline (after a first round whose peak the allocator keeps).
 struct CaseContext
 {
     CRawConnection* pConnection;
     u16 wServerPort;
+    int nServerPid;
+    long nBaselineKib;
 };
 
 typedef void (*CaseSender)(CaseContext& context);
@@ -107,7 +110,7 @@ void WideAckRanges(CaseContext& context)
         SendAll(*context.pConnection, {HexBytes("C0 00 01 00 00 00 00 FE FF FF")});
 }
 
-void LibraryIdsFromAConnectedClient(CaseContext& context)
+void SendLibraryIds(CRawConnection& connection)
 {
     // 20000 messages of 1000 bytes the library takes for its own (17 and 19), then the client
     // leaves. Paced so the server's socket buffer keeps up.
@@ -115,11 +118,24 @@ void LibraryIdsFromAConnectedClient(CaseContext& context)
     for (int i = 0; i < 20000; ++i)
     {
         message[0] = (i & 1) ? 19 : 17;
-        ASSERT_TRUE(context.pConnection->SendMessage(message, RAW_RELIABLE));
+        ASSERT_TRUE(connection.SendMessage(message, RAW_RELIABLE));
         if (i % 50 == 49)
-            context.pConnection->Pump(1);
+            connection.Pump(1);
     }
-    context.pConnection->Disconnect();
+    connection.Disconnect();
+}
+
+void LibraryIdsFromAConnectedClient(CaseContext& context)
+{
+    // Two clients in turn; the bound applies to the second. What the first left behind is the
+    // allocator's peak, which the second reuses unless the messages were never freed.
+    SendLibraryIds(*context.pConnection);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    context.nBaselineKib = ResidentKib(context.nServerPid);
+    CRawConnection second;
+    ASSERT_TRUE(second.Open("127.0.0.5", context.wServerPort));
+    ASSERT_TRUE(second.Connect("", CONNECT_TIMEOUT_MS));
+    SendLibraryIds(second);
 }
 
 void BareRequestsFromManyPorts(CaseContext& context)
@@ -135,13 +151,24 @@ void BareRequestsFromManyPorts(CaseContext& context)
 
 void HalfOpenHandshakes(CaseContext& context)
 {
+    // Both steps from every port at once, never the connection request that would follow.
+    constexpr int REPLY_WAIT_MS = 300;
     std::vector<std::unique_ptr<CRawConnection>> sockets;
     for (int i = 0; i < 110; ++i)
     {
         sockets.emplace_back(new CRawConnection());
         ASSERT_TRUE(sockets.back()->Open("127.0.0.3", context.wServerPort));
-        sockets.back()->OpenConnection(500); // the server may refuse the last ones
+        ASSERT_TRUE(sockets.back()->SendOpenRequest1());
     }
+    std::this_thread::sleep_for(std::chrono::milliseconds(REPLY_WAIT_MS));
+    for (auto& pSocket : sockets)
+    {
+        pSocket->Pump(0);
+        pSocket->SendOpenRequest2(); // the server may have refused some at the first step
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(REPLY_WAIT_MS));
+    for (auto& pSocket : sockets)
+        pSocket->Pump(0);
 }
 
 void RandomDatagrams(CaseContext& context)
@@ -215,12 +242,12 @@ TEST_P(HostileDatagramTest, ServerSurvivesAndStillAdmits)
     {
         ASSERT_TRUE(connection.Connect("", CONNECT_TIMEOUT_MS));
     }
-    CaseContext context{&connection, server.Port()};
+    CaseContext context{&connection, server.Port(), server.Pid(), nStartKib};
     hostile.pfnSend(context);
     if (HasFatalFailure())
         return;
 
-    std::string strProblems = CheckServerHealth(server, nStartKib, hostile.nGrowthBoundKib);
+    std::string strProblems = CheckServerHealth(server, context.nBaselineKib, hostile.nGrowthBoundKib);
     EXPECT_EQ(strProblems, "") << hostile.szName;
 }
 

@@ -139,24 +139,40 @@ u8 CRawConnection::Exchange(const std::vector<u8>& request, int nTimeoutMs, std:
     return 0;
 }
 
+std::vector<u8> CRawConnection::OpenRequest1() const
+{
+    std::vector<u8> request = OfflineHead(ID_OPEN_CONNECTION_REQUEST_1);
+    request.push_back(PROTOCOL_VERSION_BYTE);
+    request.resize(REQUEST_1_SIZE, 0);
+    return request;
+}
+
+std::vector<u8> CRawConnection::OpenRequest2() const
+{
+    std::vector<u8> request = OfflineHead(ID_OPEN_CONNECTION_REQUEST_2);
+    AppendAddress(request, htonl(INADDR_LOOPBACK), m_wServerPort);
+    PutBe(request, m_wMtu, 2);
+    PutBe(request, m_qwGuid, 8);
+    return request;
+}
+
+bool CRawConnection::SendOpenRequest1()
+{
+    return m_Socket.SendTo(m_wServerPort, OpenRequest1());
+}
+
+bool CRawConnection::SendOpenRequest2()
+{
+    return m_wMtu != 0 && m_Socket.SendTo(m_wServerPort, OpenRequest2());
+}
+
 u8 CRawConnection::OpenConnection(int nTimeoutMs)
 {
-    std::vector<u8> request1 = OfflineHead(ID_OPEN_CONNECTION_REQUEST_1);
-    request1.push_back(PROTOCOL_VERSION_BYTE);
-    request1.resize(REQUEST_1_SIZE, 0);
     std::vector<u8> answer;
-    u8 byId = Exchange(request1, nTimeoutMs, &answer);
+    u8 byId = Exchange(OpenRequest1(), nTimeoutMs, &answer);
     if (byId != ID_OPEN_CONNECTION_REPLY_1)
         return byId;
-    if (answer.size() < REPLY_1_MTU_OFFSET + 2)
-        return 0;
-    m_wMtu = (u16)GetBe(&answer[REPLY_1_MTU_OFFSET], 2);
-
-    std::vector<u8> request2 = OfflineHead(ID_OPEN_CONNECTION_REQUEST_2);
-    AppendAddress(request2, htonl(INADDR_LOOPBACK), m_wServerPort);
-    PutBe(request2, m_wMtu, 2);
-    PutBe(request2, m_qwGuid, 8);
-    return Exchange(request2, nTimeoutMs, &answer);
+    return m_wMtu == 0 ? 0 : Exchange(OpenRequest2(), nTimeoutMs, &answer);
 }
 
 bool CRawConnection::Connect(const std::string& strPassword, int nTimeoutMs)
@@ -276,6 +292,8 @@ void CRawConnection::HandleDatagram(const std::vector<u8>& datagram)
         return;
     if ((datagram[0] & DATAGRAM_VALID) == 0)
     {
+        if (datagram[0] == ID_OPEN_CONNECTION_REPLY_1 && datagram.size() >= REPLY_1_MTU_OFFSET + 2)
+            m_wMtu = (u16)GetBe(&datagram[REPLY_1_MTU_OFFSET], 2);
         m_Offline.push_back(datagram);
         return;
     }

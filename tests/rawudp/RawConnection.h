@@ -39,6 +39,12 @@ public:
     /// Request 1 / reply 1, then request 2 / reply 2: a half-open connection. The id of the
     /// server's last answer (8 when it holds a slot for us, or its refusal), 0 on time-out.
     u8 OpenConnection(int nTimeoutMs);
+    /// The two steps one at a time, for many connections at once: request 1, then, once reply 1
+    /// came (Pump receives it), request 2 with the MTU it named. False when there is no reply 1.
+    bool SendOpenRequest1();
+    bool SendOpenRequest2();
+    /// The id of the last answer outside the reliability layer, 0 before any.
+    u8 LastOfflineId() const { return m_Offline.empty() || m_Offline.back().empty() ? 0 : m_Offline.back()[0]; }
     /// OpenConnection, the connection request carrying the password (its text and terminating zero
     /// byte), the acceptance (16) and the answer 19: a connected system. False on any failure.
     bool Connect(const std::string& strPassword, int nTimeoutMs);
@@ -71,6 +77,8 @@ private:
     /// Sends the datagram until an offline answer arrives; its id, 0 on time-out.
     u8 Exchange(const std::vector<u8>& request, int nTimeoutMs, std::vector<u8>* pAnswer);
     void AppendAddress(std::vector<u8>& out, u32 dwAddress, u16 wPort) const;
+    std::vector<u8> OpenRequest1() const;
+    std::vector<u8> OpenRequest2() const;
 
     CRawUdpSocket m_Socket;
     u16 m_wServerPort = 0;
