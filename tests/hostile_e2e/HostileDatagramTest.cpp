@@ -17,8 +17,9 @@ namespace
 constexpr int CONNECT_TIMEOUT_MS = 5000;
 constexpr long MIB = 1024;
 constexpr long GENERAL_GROWTH_KIB = 40 * MIB;
-// Sending 20 MB of messages the library keeps for itself must leave next to nothing behind.
-constexpr long LEAK_GROWTH_KIB = 8 * MIB;
+// Two more clients sending 20 MB each of messages the library keeps for itself must leave next
+// to nothing behind.
+constexpr long LEAK_GROWTH_KIB = 16 * MIB;
 
 enum class ERoute
 {
@@ -127,15 +128,24 @@ void SendLibraryIds(CRawConnection& connection)
 
 void LibraryIdsFromAConnectedClient(CaseContext& context)
 {
-    // Two clients in turn; the bound applies to the second. What the first left behind is the
-    // allocator's peak, which the second reuses unless the messages were never freed.
-    SendLibraryIds(*context.pConnection);
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    context.nBaselineKib = ResidentKib(context.nServerPid);
-    CRawConnection second;
-    ASSERT_TRUE(second.Open("127.0.0.5", context.wServerPort));
-    ASSERT_TRUE(second.Connect("", CONNECT_TIMEOUT_MS));
-    SendLibraryIds(second);
+    // Three clients in turn. The first sets the allocator's peak, which stays resident; the bound
+    // applies to what the next two add, which is next to nothing unless the messages are never
+    // freed (then each adds about its 20 MB).
+    constexpr int DRAIN_MS = 1500;
+    const char* const HOSTS[] = {"127.0.0.2", "127.0.0.5", "127.0.0.6"};
+    for (const char* szHost : HOSTS)
+    {
+        CRawConnection client;
+        ASSERT_TRUE(client.Open(szHost, context.wServerPort));
+        ASSERT_TRUE(client.Connect("", CONNECT_TIMEOUT_MS));
+        SendLibraryIds(client);
+        std::this_thread::sleep_for(std::chrono::milliseconds(DRAIN_MS));
+        if (szHost == HOSTS[0])
+        {
+            EXPECT_LT(ResidentKib(context.nServerPid) - context.nBaselineKib, GENERAL_GROWTH_KIB);
+            context.nBaselineKib = ResidentKib(context.nServerPid);
+        }
+    }
 }
 
 void BareRequestsFromManyPorts(CaseContext& context)
@@ -207,7 +217,7 @@ const HostileCase HOSTILE_CASES[] = {
     {"HugeSplitCountsConnected", ERoute::CONNECTED, HugeSplitCounts, GENERAL_GROWTH_KIB},
     {"ReassembledMessageUnverified", ERoute::UNVERIFIED, ReassembledMessage, GENERAL_GROWTH_KIB},
     {"ReassembledMessageConnected", ERoute::CONNECTED, ReassembledMessage, GENERAL_GROWTH_KIB},
-    {"LibraryIdsConnected", ERoute::CONNECTED, LibraryIdsFromAConnectedClient, LEAK_GROWTH_KIB},
+    {"LibraryIdsConnected", ERoute::OWN, LibraryIdsFromAConnectedClient, LEAK_GROWTH_KIB},
     {"BareRequestsFromManyPorts", ERoute::OWN, BareRequestsFromManyPorts, GENERAL_GROWTH_KIB},
     {"HalfOpenHandshakes", ERoute::OWN, HalfOpenHandshakes, GENERAL_GROWTH_KIB},
     {"WideAckRangesUnverified", ERoute::UNVERIFIED, WideAckRanges, GENERAL_GROWTH_KIB},
