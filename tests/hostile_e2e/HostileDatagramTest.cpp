@@ -17,9 +17,9 @@ namespace
 constexpr int CONNECT_TIMEOUT_MS = 5000;
 constexpr long MIB = 1024;
 constexpr long GENERAL_GROWTH_KIB = 40 * MIB;
-// Two more clients sending 20 MB each of messages the library keeps for itself must leave next
-// to nothing behind.
-constexpr long LEAK_GROWTH_KIB = 16 * MIB;
+// A client sending 20 MB of messages the library keeps for itself must leave next to nothing
+// behind once it left.
+constexpr long LEAK_GROWTH_KIB = 8 * MIB;
 
 enum class ERoute
 {
@@ -28,14 +28,11 @@ enum class ERoute
     OWN,        // the case opens its own sockets
 };
 
-/// What a case sends from; the connection is ready for the route. A case may move the memory
-/// baseline (after a first round whose peak the allocator keeps).
+/// What a case sends from; the connection is ready for the route.
 struct CaseContext
 {
     CRawConnection* pConnection;
     u16 wServerPort;
-    int nServerPid;
-    long nBaselineKib;
 };
 
 typedef void (*CaseSender)(CaseContext& context);
@@ -111,14 +108,14 @@ void WideAckRanges(CaseContext& context)
         SendAll(*context.pConnection, {HexBytes("C0 00 01 00 00 00 00 FE FF FF")});
 }
 
-void SendLibraryIds(CRawConnection& connection)
+void SendLibraryIds(CRawConnection& connection, u8 byId)
 {
-    // 20000 messages of 1000 bytes the library takes for its own (17 and 19), then the client
-    // leaves. Paced so the server's socket buffer keeps up.
+    // 20000 messages of 1000 bytes starting with an id the library takes for its own, then the
+    // client leaves. Paced so the server's socket buffer keeps up.
     std::vector<u8> message(1000, 0x5A);
+    message[0] = byId;
     for (int i = 0; i < 20000; ++i)
     {
-        message[0] = (i & 1) ? 19 : 17;
         ASSERT_TRUE(connection.SendMessage(message, RAW_RELIABLE));
         if (i % 50 == 49)
             connection.Pump(1);
@@ -126,26 +123,16 @@ void SendLibraryIds(CRawConnection& connection)
     connection.Disconnect();
 }
 
-void LibraryIdsFromAConnectedClient(CaseContext& context)
+// 17 holds up the library's receive loop, so what is not freed shows as growth only in part;
+// the sanitizer build's leak check at exit sees all of it.
+void LibraryId17FromAConnectedClient(CaseContext& context)
 {
-    // Three clients in turn. The first sets the allocator's peak, which stays resident; the bound
-    // applies to what the next two add, which is next to nothing unless the messages are never
-    // freed (then each adds about its 20 MB).
-    constexpr int DRAIN_MS = 1500;
-    const char* const HOSTS[] = {"127.0.0.2", "127.0.0.5", "127.0.0.6"};
-    for (const char* szHost : HOSTS)
-    {
-        CRawConnection client;
-        ASSERT_TRUE(client.Open(szHost, context.wServerPort));
-        ASSERT_TRUE(client.Connect("", CONNECT_TIMEOUT_MS));
-        SendLibraryIds(client);
-        std::this_thread::sleep_for(std::chrono::milliseconds(DRAIN_MS));
-        if (szHost == HOSTS[0])
-        {
-            EXPECT_LT(ResidentKib(context.nServerPid) - context.nBaselineKib, GENERAL_GROWTH_KIB);
-            context.nBaselineKib = ResidentKib(context.nServerPid);
-        }
-    }
+    SendLibraryIds(*context.pConnection, 17);
+}
+
+void LibraryId19FromAConnectedClient(CaseContext& context)
+{
+    SendLibraryIds(*context.pConnection, 19);
 }
 
 void BareRequestsFromManyPorts(CaseContext& context)
@@ -217,7 +204,8 @@ const HostileCase HOSTILE_CASES[] = {
     {"HugeSplitCountsConnected", ERoute::CONNECTED, HugeSplitCounts, GENERAL_GROWTH_KIB},
     {"ReassembledMessageUnverified", ERoute::UNVERIFIED, ReassembledMessage, GENERAL_GROWTH_KIB},
     {"ReassembledMessageConnected", ERoute::CONNECTED, ReassembledMessage, GENERAL_GROWTH_KIB},
-    {"LibraryIdsConnected", ERoute::OWN, LibraryIdsFromAConnectedClient, LEAK_GROWTH_KIB},
+    {"LibraryId17Connected", ERoute::CONNECTED, LibraryId17FromAConnectedClient, GENERAL_GROWTH_KIB},
+    {"LibraryId19Connected", ERoute::CONNECTED, LibraryId19FromAConnectedClient, LEAK_GROWTH_KIB},
     {"BareRequestsFromManyPorts", ERoute::OWN, BareRequestsFromManyPorts, GENERAL_GROWTH_KIB},
     {"HalfOpenHandshakes", ERoute::OWN, HalfOpenHandshakes, GENERAL_GROWTH_KIB},
     {"WideAckRangesUnverified", ERoute::UNVERIFIED, WideAckRanges, GENERAL_GROWTH_KIB},
@@ -252,13 +240,16 @@ TEST_P(HostileDatagramTest, ServerSurvivesAndStillAdmits)
     {
         ASSERT_TRUE(connection.Connect("", CONNECT_TIMEOUT_MS));
     }
-    CaseContext context{&connection, server.Port(), server.Pid(), nStartKib};
+    CaseContext context{&connection, server.Port()};
     hostile.pfnSend(context);
     if (HasFatalFailure())
         return;
 
-    std::string strProblems = CheckServerHealth(server, context.nBaselineKib, hostile.nGrowthBoundKib);
+    std::string strProblems = CheckServerHealth(server, nStartKib, hostile.nGrowthBoundKib);
     EXPECT_EQ(strProblems, "") << hostile.szName;
+    // And it still shuts down cleanly: in the sanitizer build nothing leaked or went wrong.
+    ASSERT_TRUE(server.Stop());
+    EXPECT_EQ(server.ExitStatus(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Reproductions, HostileDatagramTest, ::testing::ValuesIn(HOSTILE_CASES),
