@@ -15,11 +15,11 @@
 namespace
 {
 constexpr int CONNECT_TIMEOUT_MS = 5000;
-constexpr long MIB = 1024;
-constexpr long GENERAL_GROWTH_KIB = 40 * MIB;
+constexpr long KIB_PER_MIB = 1024;
+constexpr long GENERAL_GROWTH_KIB = 40 * KIB_PER_MIB;
 // A client sending 20 MB of messages the library keeps for itself must leave next to nothing
 // behind once it left.
-constexpr long LEAK_GROWTH_KIB = 8 * MIB;
+constexpr long LEAK_GROWTH_KIB = 8 * KIB_PER_MIB;
 
 enum class ERoute
 {
@@ -51,7 +51,7 @@ void SendAll(CRawConnection& connection, const std::vector<std::vector<u8>>& dat
         ASSERT_TRUE(connection.SendDatagram(datagram));
 }
 
-/// A split part of an unreliable message of one 0xA1 byte: count, id, index as given.
+/// A data datagram holding one split part of an unreliable message (one 0xA1 byte unless given).
 std::vector<u8> SplitPart(u32 dwCount, u16 wId, u32 dwIndex, const std::vector<u8>& data = {0xA1})
 {
     std::vector<u8> datagram{0x84, 0, 0, 0, 0x10};
