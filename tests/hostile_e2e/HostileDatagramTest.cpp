@@ -18,8 +18,9 @@ constexpr int CONNECT_TIMEOUT_MS = 5000;
 constexpr long KIB_PER_MIB = 1024;
 constexpr long GENERAL_GROWTH_KIB = 40 * KIB_PER_MIB;
 // A client sending 20 MB of messages the library keeps for itself must leave next to nothing
-// behind once it left.
-constexpr long LEAK_GROWTH_KIB = 8 * KIB_PER_MIB;
+// behind once it left (the sanitizer build's allocator keeps more for itself; its leak check at
+// exit sees the rest).
+constexpr long LEAK_GROWTH_KIB = (HOSTILE_SANITIZED_BUILD ? 16 : 8) * KIB_PER_MIB;
 
 enum class ERoute
 {
