@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build and the tests need, when any is missing.
 set -euo pipefail
-PKGS=(g++ cmake ninja-build make openssl patch libgtest-dev libgmock-dev googletest libbenchmark-dev)
+# clang and its compiler runtime (libFuzzer, the sanitizers) build the fuzz targets.
+PKGS=(g++ cmake ninja-build make openssl patch libgtest-dev libgmock-dev googletest libbenchmark-dev clang libclang-rt-dev)
 MISSING=()
 for P in "${PKGS[@]}"; do
     dpkg-query -W -f='${Status}' "$P" 2>/dev/null | grep -q "install ok installed" || MISSING+=("$P")

@@ -1,14 +1,26 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test: the whole suite, then the unit
-# tests again under AddressSanitizer and UndefinedBehaviorSanitizer.
+# Installs what is missing, builds, and runs every test: the whole suite, then the whole suite
+# again against a build with AddressSanitizer and UndefinedBehaviorSanitizer (the end-to-end tests
+# start that build's server), then every fuzz target on its regression inputs and for a few
+# seconds more (FUZZ_SECONDS, default 5). Each stage prints how long it took.
 set -euo pipefail
 TOP=$(cd "$(dirname "$0")/.." && pwd)
-"$TOP/scripts/install-deps.sh"
 JOBS=$(nproc)
 
-BUILD_DIR="$TOP/build" "$TOP/scripts/build.sh" -DDRUX_BUILD_TESTS=ON -DDRUX_BUILD_BENCH=ON -DDRUX_SANITIZE=OFF
-ctest --test-dir "$TOP/build" --output-on-failure -j "$JOBS"
+stage() {
+    local START=$SECONDS
+    echo "== $1"
+    shift
+    "$@"
+    echo "== $((SECONDS - START)) s"
+}
 
-BUILD_DIR="$TOP/build-asan" "$TOP/scripts/build.sh" -DDRUX_SANITIZE=ON -DDRUX_BUILD_TESTS=ON -DDRUX_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug
-ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-    ctest --test-dir "$TOP/build-asan" --output-on-failure -j "$JOBS" -L unit
+stage "dependencies" "$TOP/scripts/install-deps.sh"
+stage "build" env BUILD_DIR="$TOP/build" "$TOP/scripts/build.sh" -DDRUX_BUILD_TESTS=ON -DDRUX_BUILD_BENCH=ON -DDRUX_SANITIZE=OFF
+stage "tests" ctest --test-dir "$TOP/build" --output-on-failure -j "$JOBS"
+
+stage "sanitizer build" env BUILD_DIR="$TOP/build-asan" "$TOP/scripts/build.sh" -DDRUX_SANITIZE=ON -DDRUX_BUILD_TESTS=ON -DDRUX_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug
+stage "sanitizer tests" env ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+    ctest --test-dir "$TOP/build-asan" --output-on-failure -j "$JOBS"
+
+stage "fuzz targets" env JOBS="$JOBS" "$TOP/scripts/fuzz.sh" all "${FUZZ_SECONDS:-5}"
