@@ -48,29 +48,35 @@ void BanInLibrary(const char* szEntry, void* pContext)
     static_cast<CNetwork*>(pContext)->BanIP(szEntry);
 }
 
-bool StartLoopbackServer(CNetwork& network)
+// A list file of n entries and a server-mode layer to load it into.
+struct CBanBench
 {
-    return network.StartServer(10, 0, "", "127.0.0.1");
-}
+    explicit CBanBench(int nEntries) : file(nEntries), list(file.Path()) {}
+    bool Start(benchmark::State& state)
+    {
+        if (network.StartServer(10, 0, "", "127.0.0.1"))
+            return true;
+        state.SkipWithError("no server socket");
+        return false;
+    }
+    CListFile file;
+    CBanList list;
+    CNetwork network;
+};
 
 // Reading the file and adding every entry to the library, as the server does at start-up.
 void BM_LoadBanList(benchmark::State& state)
 {
-    CListFile file((int)state.range(0));
-    CBanList list(file.Path());
-    CNetwork network;
-    if (!StartLoopbackServer(network))
-    {
-        state.SkipWithError("no server socket");
+    CBanBench bench((int)state.range(0));
+    if (!bench.Start(state))
         return;
-    }
     for (auto _ : state)
     {
         // An empty library list each time; emptying it is not timed.
         state.PauseTiming();
-        network.GetPeer()->ClearBanList();
+        bench.network.GetPeer()->ClearBanList();
         state.ResumeTiming();
-        list.Load(BanInLibrary, &network);
+        bench.list.Load(BanInLibrary, &bench.network);
     }
 }
 BENCHMARK(BM_LoadBanList)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
@@ -78,22 +84,17 @@ BENCHMARK(BM_LoadBanList)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::k
 // One test of an address that is not banned: the worst case, every rule consulted.
 void BM_IsBanned(benchmark::State& state)
 {
-    CListFile file((int)state.range(0));
-    CBanList list(file.Path());
-    CNetwork network;
-    if (!StartLoopbackServer(network))
-    {
-        state.SkipWithError("no server socket");
+    CBanBench bench((int)state.range(0));
+    if (!bench.Start(state))
         return;
-    }
-    list.Load(BanInLibrary, &network);
-    if (!network.IsIPBanned("10.0.0.1") || !network.IsIPBanned("192.168.4.5"))
+    bench.list.Load(BanInLibrary, &bench.network);
+    if (!bench.network.IsIPBanned("10.0.0.1") || !bench.network.IsIPBanned("192.168.4.5"))
     {
         state.SkipWithError("the list did not load");
         return;
     }
     for (auto _ : state)
-        benchmark::DoNotOptimize(network.IsIPBanned("127.0.0.2"));
+        benchmark::DoNotOptimize(bench.network.IsIPBanned("127.0.0.2"));
 }
 BENCHMARK(BM_IsBanned)->Arg(1000)->Arg(10000)->Arg(100000);
 } // namespace

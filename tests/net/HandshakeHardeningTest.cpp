@@ -2,6 +2,7 @@
 // process, plain UDP sockets on other loopback addresses, and test clients.
 #include "Recorder.h"
 #include "netclient/TestClient.h"
+#include "rawudp/RawUdp.h"
 
 #include "BitStream.h"
 #include "MessageIdentifiers.h"
@@ -10,10 +11,6 @@
 
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -30,56 +27,15 @@ namespace
 {
 using Clock = std::chrono::steady_clock;
 
-const u8 OFFLINE_MAGIC[16] = {0x00, 0xFF, 0xFF, 0x00, 0xFE, 0xFE, 0xFE, 0xFE,
-                              0xFD, 0xFD, 0xFD, 0xFD, 0x12, 0x34, 0x56, 0x78};
-constexpr u8 LIBRARY_PROTOCOL = 6;
 constexpr u16 OPEN_REQUEST_MTU = 1400;
 constexpr int HANDSHAKES_PER_ADDRESS = 4; // the most one address may have in progress
 
-// A plain UDP socket bound to one loopback address, speaking to the server's port.
-class CRawSocket
+// The first byte of the next datagram within the time-out; -1 when none came.
+int ReceiveId(CRawUdpSocket& socket, int nTimeoutMs)
 {
-public:
-    CRawSocket(const char* szLocalHost, u16 wServerPort) : m_nFd(socket(AF_INET, SOCK_DGRAM, 0))
-    {
-        sockaddr_in local{};
-        local.sin_family = AF_INET;
-        local.sin_addr.s_addr = inet_addr(szLocalHost);
-        bind(m_nFd, (const sockaddr*)&local, sizeof(local));
-        socklen_t nLength = sizeof(local);
-        getsockname(m_nFd, (sockaddr*)&local, &nLength);
-        m_wLocalPort = ntohs(local.sin_port);
-        m_Server.sin_family = AF_INET;
-        m_Server.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        m_Server.sin_port = htons(wServerPort);
-    }
-    ~CRawSocket()
-    {
-        if (m_nFd >= 0)
-            close(m_nFd);
-    }
-    CRawSocket(const CRawSocket&) = delete;
-    CRawSocket& operator=(const CRawSocket&) = delete;
-
-    void Send(const std::vector<u8>& datagram)
-    {
-        sendto(m_nFd, datagram.data(), datagram.size(), 0, (const sockaddr*)&m_Server, sizeof(m_Server));
-    }
-    /// The first byte of the next datagram within the time-out; -1 when none came.
-    int ReceiveId(int nTimeoutMs)
-    {
-        timeval timeout{nTimeoutMs / 1000, (nTimeoutMs % 1000) * 1000};
-        setsockopt(m_nFd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof(timeout));
-        u8 abyBuffer[2048];
-        return recv(m_nFd, abyBuffer, sizeof(abyBuffer), 0) > 0 ? abyBuffer[0] : -1;
-    }
-    u16 LocalPort() const { return m_wLocalPort; }
-
-private:
-    int m_nFd;
-    u16 m_wLocalPort = 0;
-    sockaddr_in m_Server{};
-};
+    std::vector<u8> datagram;
+    return socket.Receive(datagram, nTimeoutMs) && !datagram.empty() ? datagram[0] : -1;
+}
 
 std::vector<u8> ToBytes(const RakNet::BitStream& stream)
 {
@@ -91,8 +47,8 @@ std::vector<u8> OpenRequest1()
 {
     RakNet::BitStream stream;
     stream.Write((RakNet::MessageID)ID_OPEN_CONNECTION_REQUEST_1);
-    stream.WriteAlignedBytes(OFFLINE_MAGIC, sizeof(OFFLINE_MAGIC));
-    stream.Write(LIBRARY_PROTOCOL);
+    stream.WriteAlignedBytes(RAW_OFFLINE_MAGIC, sizeof(RAW_OFFLINE_MAGIC));
+    stream.Write(RAW_LIBRARY_PROTOCOL);
     stream.PadWithZeroToByteLength(64);
     return ToBytes(stream);
 }
@@ -102,7 +58,7 @@ std::vector<u8> OpenRequest2(u16 wServerPort, u64 qwGuid)
 {
     RakNet::BitStream stream;
     stream.Write((RakNet::MessageID)ID_OPEN_CONNECTION_REQUEST_2);
-    stream.WriteAlignedBytes(OFFLINE_MAGIC, sizeof(OFFLINE_MAGIC));
+    stream.WriteAlignedBytes(RAW_OFFLINE_MAGIC, sizeof(RAW_OFFLINE_MAGIC));
     stream.Write(RakNet::SystemAddress("127.0.0.1", wServerPort));
     stream.Write(OPEN_REQUEST_MTU);
     stream.Write(RakNet::RakNetGUID(qwGuid));
@@ -189,15 +145,16 @@ TEST_F(HandshakeHardeningTest, OpenRequestNeedsEveryField)
     for (const ShortStepCase& c : cases)
     {
         SCOPED_TRACE(c.szName);
-        CRawSocket sender("127.0.0.2", m_wPort);
+        CRawUdpSocket sender;
+        ASSERT_TRUE(sender.Open("127.0.0.2"));
         std::vector<u8> request = OpenRequest2(m_wPort, 0x1000 + sender.LocalPort());
         request.resize(c.nLength);
-        sender.Send(request);
+        sender.SendTo(m_wPort, request);
         // Datagrams from one sender are handled in order: once the 06 is back, so is the request.
-        sender.Send(OpenRequest1());
+        sender.SendTo(m_wPort, OpenRequest1());
         int nId = -1;
         for (int i = 0; i < 4 && nId != ID_OPEN_CONNECTION_REPLY_1; ++i)
-            nId = sender.ReceiveId(2000);
+            nId = ReceiveId(sender, 2000);
         ASSERT_EQ(nId, ID_OPEN_CONNECTION_REPLY_1);
         EXPECT_EQ(StateOf("127.0.0.2", sender.LocalPort()) == RakNet::IS_CONNECTING, c.bHoldsSlot);
     }
@@ -223,24 +180,25 @@ TEST_F(HandshakeHardeningTest, HalfOpenRequestsDoNotLockClientsOut)
     {
         SCOPED_TRACE(c.szName);
         ASSERT_TRUE(StartServer(10));
-        std::vector<std::unique_ptr<CRawSocket>> senders;
+        std::vector<std::unique_ptr<CRawUdpSocket>> senders;
         for (int nHost = 0; nHost < c.nHosts; ++nHost)
         {
             std::string strHost = "127.0.0." + std::to_string(2 + nHost);
             for (int nPort = 0; nPort < c.nPortsPerHost; ++nPort)
             {
-                senders.emplace_back(new CRawSocket(strHost.c_str(), m_wPort));
+                senders.emplace_back(new CRawUdpSocket());
+                ASSERT_TRUE(senders.back()->Open(strHost.c_str()));
                 std::vector<u8> request = OpenRequest2(m_wPort, 0x5000 + senders.size());
                 if (!c.bComplete)
                     request.resize(1);
-                senders.back()->Send(request);
+                senders.back()->SendTo(m_wPort, request);
             }
         }
         // Once the last sender has its 06 back, the library has seen the whole flood.
-        senders.back()->Send(OpenRequest1());
+        senders.back()->SendTo(m_wPort, OpenRequest1());
         int nId = -1;
         for (int i = 0; i < 4 && nId != ID_OPEN_CONNECTION_REPLY_1; ++i)
-            nId = senders.back()->ReceiveId(2000);
+            nId = ReceiveId(*senders.back(), 2000);
         ASSERT_EQ(nId, ID_OPEN_CONNECTION_REPLY_1);
         for (int nHost = 0; nHost < c.nHosts; ++nHost)
         {

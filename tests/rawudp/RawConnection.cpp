@@ -7,9 +7,6 @@ namespace
 {
 using Clock = std::chrono::steady_clock;
 
-const u8 OFFLINE_MAGIC[16] = {0x00, 0xFF, 0xFF, 0x00, 0xFE, 0xFE, 0xFE, 0xFE,
-                              0xFD, 0xFD, 0xFD, 0xFD, 0x12, 0x34, 0x56, 0x78};
-constexpr u8 PROTOCOL_VERSION_BYTE = 6;
 constexpr u8 ID_CONNECTED_PING = 0;
 constexpr u8 ID_CONNECTED_PONG = 3;
 constexpr u8 ID_OPEN_CONNECTION_REQUEST_1 = 5;
@@ -24,7 +21,7 @@ constexpr int INTERNAL_ADDRESS_COUNT = 10;
 // Request 1 padded to this size makes the server settle on the largest MTU (1492 with the
 // 28-byte UDP and IP headers).
 constexpr size_t REQUEST_1_SIZE = 1464;
-constexpr size_t REPLY_1_MTU_OFFSET = 1 + sizeof(OFFLINE_MAGIC) + 8 + 1;
+constexpr size_t REPLY_1_MTU_OFFSET = 1 + sizeof(RAW_OFFLINE_MAGIC) + 8 + 1;
 constexpr int RESEND_INTERVAL_MS = 500;
 constexpr int DISCONNECT_FLUSH_MS = 100;
 
@@ -82,7 +79,7 @@ bool IsOrderedOrSequenced(u8 byReliability)
 std::vector<u8> OfflineHead(u8 byId)
 {
     std::vector<u8> out{byId};
-    out.insert(out.end(), OFFLINE_MAGIC, OFFLINE_MAGIC + sizeof(OFFLINE_MAGIC));
+    out.insert(out.end(), RAW_OFFLINE_MAGIC, RAW_OFFLINE_MAGIC + sizeof(RAW_OFFLINE_MAGIC));
     return out;
 }
 } // namespace
@@ -142,7 +139,7 @@ u8 CRawConnection::Exchange(const std::vector<u8>& request, int nTimeoutMs, std:
 std::vector<u8> CRawConnection::OpenRequest1() const
 {
     std::vector<u8> request = OfflineHead(ID_OPEN_CONNECTION_REQUEST_1);
-    request.push_back(PROTOCOL_VERSION_BYTE);
+    request.push_back(RAW_LIBRARY_PROTOCOL);
     request.resize(REQUEST_1_SIZE, 0);
     return request;
 }

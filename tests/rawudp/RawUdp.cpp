@@ -8,6 +8,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+const u8 RAW_OFFLINE_MAGIC[16] = {0x00, 0xFF, 0xFF, 0x00, 0xFE, 0xFE, 0xFE, 0xFE,
+                                 0xFD, 0xFD, 0xFD, 0xFD, 0x12, 0x34, 0x56, 0x78};
+
 namespace
 {
 // The largest datagram read back; the server never sends more than its MTU.

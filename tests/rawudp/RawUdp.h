@@ -37,5 +37,9 @@ private:
     u32 m_dwLocalAddress = 0;
 };
 
+/// The library's marker of a datagram outside any connection, and its protocol number.
+extern const u8 RAW_OFFLINE_MAGIC[16];
+constexpr u8 RAW_LIBRARY_PROTOCOL = 6;
+
 /// The bytes of a hex text ("84 00 01 ..."); spaces are ignored.
 std::vector<u8> HexBytes(const char* szHex);
