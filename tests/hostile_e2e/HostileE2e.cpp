@@ -3,6 +3,7 @@
 #include "netclient/JoinClient.h"
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -70,6 +71,8 @@ std::string CheckServerHealth(CServerProcess& server, long nStartKib, long nGrow
         problems << "resident memory went from " << nStartKib << " KiB to " << nKib << " KiB (bound +"
                  << nGrowthBoundKib << " KiB); ";
     int nJoinMs = JoinMs(server.Port(), HOSTILE_JOIN_BOUND_MS);
+    // The figures of each case, for a reader of the test output (ctest -V).
+    printf("after the case: resident %ld KiB (start %ld KiB), fresh join %d ms\n", nKib, nStartKib, nJoinMs);
     if (nJoinMs < 0 || nJoinMs > HOSTILE_JOIN_BOUND_MS)
         problems << "a fresh client did not join within " << HOSTILE_JOIN_BOUND_MS << " ms (" << nJoinMs << "); ";
     if (!ServerAlive(server))
