@@ -30,6 +30,7 @@ else
     RUN=("$WHAT")
 fi
 
+"$TOP/scripts/install-deps.sh" fuzz
 CC=clang CXX=clang++ cmake -S "$TOP" -B "$BUILD_DIR" -G Ninja -DDRUX_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$BUILD_DIR" --parallel "${JOBS:-$(nproc)}"
 

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build and the tests need, when any is missing.
 set -euo pipefail
-# clang and its compiler runtime (libFuzzer, the sanitizers) build the fuzz targets.
-PKGS=(g++ cmake ninja-build make openssl patch libgtest-dev libgmock-dev googletest libbenchmark-dev clang libclang-rt-dev)
+# With the argument "fuzz", also clang and its compiler runtime (libFuzzer, the sanitizers), which
+# build the fuzz targets; the server alone does not need them.
+PKGS=(g++ cmake ninja-build make openssl patch libgtest-dev libgmock-dev googletest libbenchmark-dev)
+[ "${1:-}" = fuzz ] && PKGS+=(clang libclang-rt-dev)
 MISSING=()
 for P in "${PKGS[@]}"; do
     dpkg-query -W -f='${Status}' "$P" 2>/dev/null | grep -q "install ok installed" || MISSING+=("$P")

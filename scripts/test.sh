@@ -15,7 +15,7 @@ stage() {
     echo "== $((SECONDS - START)) s"
 }
 
-stage "dependencies" "$TOP/scripts/install-deps.sh"
+stage "dependencies" "$TOP/scripts/install-deps.sh" fuzz
 stage "build" env BUILD_DIR="$TOP/build" "$TOP/scripts/build.sh" -DDRUX_BUILD_TESTS=ON -DDRUX_BUILD_BENCH=ON -DDRUX_SANITIZE=OFF
 stage "tests" ctest --test-dir "$TOP/build" --output-on-failure -j "$JOBS"
 
