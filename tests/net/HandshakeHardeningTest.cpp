@@ -1,5 +1,6 @@
 // The library's handshake and receive path against hostile senders: a server-mode layer in
 // process, plain UDP sockets on other loopback addresses, and test clients.
+#include "LoopbackPump.h"
 #include "Recorder.h"
 #include "netclient/TestClient.h"
 #include "rawudp/RawUdp.h"
@@ -84,17 +85,7 @@ protected:
     bool PumpUntil(const std::function<bool()>& condition, std::initializer_list<CTestClient*> clients,
                    int nTimeoutMs)
     {
-        auto deadline = Clock::now() + std::chrono::milliseconds(nTimeoutMs);
-        while (Clock::now() < deadline)
-        {
-            m_pServer->Process();
-            for (CTestClient* pClient : clients)
-                pClient->Pump();
-            if (condition())
-                return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        return false;
+        return PumpNetworkUntil(*m_pServer, condition, clients, nTimeoutMs);
     }
 
     int CountCalls(i32 nHandlerId) const

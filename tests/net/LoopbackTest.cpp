@@ -1,4 +1,5 @@
 // A server-mode layer and test clients in one process, over loopback.
+#include "LoopbackPump.h"
 #include "Recorder.h"
 #include "netclient/TestClient.h"
 
@@ -43,17 +44,7 @@ protected:
     bool PumpUntil(const std::function<bool()>& condition, std::initializer_list<CTestClient*> clients = {},
                    int nTimeoutMs = 5000)
     {
-        auto deadline = Clock::now() + std::chrono::milliseconds(nTimeoutMs);
-        while (Clock::now() < deadline)
-        {
-            m_Server.Process();
-            for (CTestClient* pClient : clients)
-                pClient->Pump();
-            if (condition())
-                return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        return false;
+        return PumpNetworkUntil(m_Server, condition, clients, nTimeoutMs);
     }
 
     void PumpFor(int nMs, std::initializer_list<CTestClient*> clients = {})
