@@ -12,22 +12,17 @@
 
 #include <gtest/gtest.h>
 
-
 #include <atomic>
-#include <chrono>
 #include <cstdlib>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <unordered_map>
 #include <vector>
 
 namespace
 {
-using Clock = std::chrono::steady_clock;
-
 constexpr u16 OPEN_REQUEST_MTU = 1400;
 constexpr int HANDSHAKES_PER_ADDRESS = 4; // the most one address may have in progress
 
