@@ -30,8 +30,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
     RakNet::SystemAddress remote("127.0.0.2", 40000);
     CFuzzSocket socket(RakNet::SystemAddress("127.0.0.1", 7777));
     DataStructures::List<RakNet::PluginInterface2*> plugins;
+    // Left unseeded: it seeds itself with a fixed value on first use, and SeedMT prints its seed.
     RakNet::RakNetRandom random;
-    random.SeedMT(1);
     RakNet::BitStream updateStream(MAXIMUM_MTU_SIZE);
     std::unique_ptr<RakNet::ReliabilityLayer> pLayer(new RakNet::ReliabilityLayer());
     pLayer->Reset(true, MTU, false);
