@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <chrono>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -24,21 +25,53 @@ std::string ServerBinaryPath()
     return DRUX_SERVER_BINARY;
 }
 
-u16 FindFreeUdpPort()
+namespace
+{
+constexpr u16 FIRST_TEST_PORT = 10000;
+constexpr int PORT_RETRIES = 5;
+const char* const STARTED_LINE = "** Started DRUX 0.4 Server **";
+
+// The lowest port the kernel hands out for port 0. Test servers stay below it, so the clients and
+// raw sockets of other tests, which bind port 0, can never take a server's port before it binds.
+u16 FirstEphemeralPort()
+{
+    unsigned int nLow = 32768;
+    if (FILE* pFile = fopen("/proc/sys/net/ipv4/ip_local_port_range", "r"))
+    {
+        if (fscanf(pFile, "%u", &nLow) != 1)
+            nLow = 32768;
+        fclose(pFile);
+    }
+    return nLow > FIRST_TEST_PORT + 1000u && nLow <= 65535u ? (u16)nLow : (u16)32768;
+}
+
+bool IsUdpPortFree(u16 wPort)
 {
     int nFd = socket(AF_INET, SOCK_DGRAM, 0);
     if (nFd < 0)
-        return 0;
+        return false;
     sockaddr_in addr = {};
     addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    addr.sin_port = 0;
-    u16 wPort = 0;
-    socklen_t nLen = sizeof(addr);
-    if (bind(nFd, (sockaddr*)&addr, sizeof(addr)) == 0 && getsockname(nFd, (sockaddr*)&addr, &nLen) == 0)
-        wPort = ntohs(addr.sin_port);
+    addr.sin_addr.s_addr = htonl(INADDR_ANY);
+    addr.sin_port = htons(wPort);
+    bool bFree = bind(nFd, (sockaddr*)&addr, sizeof(addr)) == 0;
     close(nFd);
-    return wPort;
+    return bFree;
+}
+} // namespace
+
+u16 FindFreeUdpPort()
+{
+    // Each test process walks the range from its own place, so parallel tests rarely meet.
+    static unsigned int s_nNext = (unsigned int)getpid() * 97u;
+    const unsigned int nSpan = FirstEphemeralPort() - FIRST_TEST_PORT;
+    for (unsigned int nTry = 0; nTry < nSpan; ++nTry)
+    {
+        u16 wPort = (u16)(FIRST_TEST_PORT + (s_nNext++ % nSpan));
+        if (IsUdpPortFree(wPort))
+            return wPort;
+    }
+    return 0;
 }
 
 static bool MakeParents(const std::string& strPath)
@@ -187,7 +220,22 @@ bool CServerProcess::Start(const ServerOptions& opts)
 
 bool CServerProcess::StartAndWait(const ServerOptions& opts, int nTimeoutMs)
 {
-    return Start(opts) && WaitForLine("** Started DRUX 0.4 Server **", nTimeoutMs);
+    if (!Start(opts))
+        return false;
+    // Another process may still take the port between the pick and the server's bind: pick again.
+    for (int nTry = 0;; ++nTry)
+    {
+        if (WaitForLine(STARTED_LINE, nTimeoutMs))
+            return true;
+        if (nTry == PORT_RETRIES || !opts.bPassPort || !WaitForExit(1000) || CountLines("Port in use?") == 0)
+            return false;
+        m_wPort = FindFreeUdpPort();
+        if (m_wPort == 0)
+            return false;
+        m_args[1] = std::to_string(m_wPort); // Prepare put "-port N" first
+        if (!Relaunch())
+            return false;
+    }
 }
 
 void CServerProcess::ReadLoop()

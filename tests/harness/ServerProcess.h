@@ -32,7 +32,8 @@ public:
 
     /// Makes the working folder and its files, picks a free UDP port and starts the server.
     bool Start(const ServerOptions& opts);
-    /// Start, then wait until the server says it has started.
+    /// Start, then wait until the server says it has started. When the picked port was taken
+    /// before the server could bind it, the server is started again on another one.
     bool StartAndWait(const ServerOptions& opts, int nTimeoutMs = 10000);
     /// Prepares the working folder only; RunInWorkDir then starts the server in it.
     bool Prepare(const ServerOptions& opts);
@@ -74,7 +75,7 @@ private:
     std::string m_strOutput;
 };
 
-/// A UDP port on 127.0.0.1 that was free a moment ago.
+/// A UDP port that was free a moment ago, below the range the kernel hands out for port 0.
 u16 FindFreeUdpPort();
 /// The built server executable.
 std::string ServerBinaryPath();

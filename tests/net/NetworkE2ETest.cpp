@@ -23,7 +23,7 @@ const char* const kStarted = "** Started DRUX 0.4 Server **";
 
 bool StartServer(CServerProcess& server, const ServerOptions& opts = ServerOptions{})
 {
-    return server.Start(opts) && server.WaitForLine(kStarted, 10000);
+    return server.StartAndWait(opts, 10000);
 }
 
 // A browser's side of the query protocol: a plain UDP socket on loopback.
