@@ -31,10 +31,8 @@ CQuerySourceLimit::Bucket& CQuerySourceLimit::FindOrReplace(u32 dwAddress, u32 d
         Bucket& bucket = pSet[i];
         if (bucket.bUsed && bucket.dwAddress == dwAddress)
             return bucket;
-        if (!pOldest->bUsed)
-            continue;
-        u32 dwAge = m_dwUseCount - bucket.dwLastUse;
-        if (!bucket.bUsed || dwAge > (u32)(m_dwUseCount - pOldest->dwLastUse))
+        // A free way wins; among used ones, the longest unused.
+        if (pOldest->bUsed && (!bucket.bUsed || Age(bucket) > Age(*pOldest)))
             pOldest = &bucket;
     }
     pOldest->dwAddress = dwAddress;
@@ -42,6 +40,11 @@ CQuerySourceLimit::Bucket& CQuerySourceLimit::FindOrReplace(u32 dwAddress, u32 d
     pOldest->wTokens = QUERY_SOURCE_BURST;
     pOldest->bUsed = 1;
     return *pOldest;
+}
+
+u32 CQuerySourceLimit::Age(const Bucket& bucket) const
+{
+    return m_dwUseCount - bucket.dwLastUse;
 }
 
 // Whole tokens for the time since the last refill; the remainder is kept for the next one.

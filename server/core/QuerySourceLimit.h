@@ -39,6 +39,8 @@ private:
     };
 
     Bucket& FindOrReplace(u32 dwAddress, u32 dwNowMs);
+    /// Queries to the table since the bucket's last one.
+    u32 Age(const Bucket& bucket) const;
     static void Refill(Bucket& bucket, u32 dwNowMs);
 
     std::mutex m_Mutex;
