@@ -1,5 +1,6 @@
 // The join road end to end: acceptance, what the others learn, and every refusal.
 #include "JoinE2e.h"
+#include "rawudp/QueryBrowser.h"
 
 #include <gtest/gtest.h>
 
@@ -174,32 +175,6 @@ TEST(JoinE2E, PluginRenameAndKickInConnect)
     EXPECT_TRUE(server.WaitForLine("[joiner] disconnect id=0 reason=2", 2000));
     EXPECT_TRUE(client.WaitFor(179, 2000));
     EXPECT_TRUE(client.WaitFor(145, 3000));
-}
-} // namespace
-
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
-namespace
-{
-/// One query datagram to the server's game port and its answer (empty when none came).
-std::vector<u8> AskQuery(u16 wPort, u8 byOpcode)
-{
-    int nFd = socket(AF_INET, SOCK_DGRAM, 0);
-    sockaddr_in server{};
-    server.sin_family = AF_INET;
-    server.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    server.sin_port = htons(wPort);
-    std::vector<u8> request = {'D', 'R', 'U', 'X', 0x7F, 0, 0, 1, 0x1F, 0x90, byOpcode};
-    sendto(nFd, request.data(), request.size(), 0, (const sockaddr*)&server, sizeof(server));
-    timeval timeout{2, 0};
-    setsockopt(nFd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof(timeout));
-    u8 abyBuffer[2048];
-    ssize_t nGot = recv(nFd, abyBuffer, sizeof(abyBuffer), 0);
-    close(nFd);
-    return nGot > 0 ? std::vector<u8>(abyBuffer, abyBuffer + nGot) : std::vector<u8>();
 }
 
 TEST(JoinE2E, QueryListsTheJoinedPlayers)

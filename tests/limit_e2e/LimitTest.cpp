@@ -2,16 +2,13 @@
 // library and never become players, and a slot that frees up can be taken again.
 #include "harness/ServerProcess.h"
 #include "netclient/JoinClient.h"
+#include "rawudp/QueryBrowser.h"
 
 #include "MessageIdentifiers.h"
 
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
 #include <csignal>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <memory>
 #include <string>
@@ -30,21 +27,10 @@ constexpr size_t INFO_PLAYERS_OFFSET = 24; // header 11, version 12, password fl
 // The player count of the server's info answer; -1 without an answer.
 int QueryPlayerCount(u16 wPort)
 {
-    int nFd = socket(AF_INET, SOCK_DGRAM, 0);
-    sockaddr_in server{};
-    server.sin_family = AF_INET;
-    server.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    server.sin_port = htons(wPort);
-    const u8 request[] = {'D', 'R', 'U', 'X', 0x7F, 0, 0, 1, 0x1F, 0x90, 'i'};
-    sendto(nFd, request, sizeof(request), 0, (const sockaddr*)&server, sizeof(server));
-    timeval timeout{5, 0};
-    setsockopt(nFd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof(timeout));
-    u8 abyReply[2048];
-    ssize_t nGot = recv(nFd, abyReply, sizeof(abyReply), 0);
-    close(nFd);
-    if (nGot < (ssize_t)INFO_PLAYERS_OFFSET + 2)
+    std::vector<u8> reply = AskQuery(wPort, 'i', 5000);
+    if (reply.size() < INFO_PLAYERS_OFFSET + 2)
         return -1;
-    return abyReply[INFO_PLAYERS_OFFSET] | (abyReply[INFO_PLAYERS_OFFSET + 1] << 8);
+    return reply[INFO_PLAYERS_OFFSET] | (reply[INFO_PLAYERS_OFFSET + 1] << 8);
 }
 
 std::string LocalHost(int nClient)

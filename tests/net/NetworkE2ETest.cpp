@@ -2,19 +2,17 @@
 #include "core/QuerySourceLimit.h"
 #include "harness/ServerProcess.h"
 #include "netclient/TestClient.h"
+#include "rawudp/QueryBrowser.h"
 
 #include "MessageIdentifiers.h"
 
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
 #include <chrono>
 #include <cstring>
 #include <fstream>
-#include <netinet/in.h>
+#include <memory>
 #include <string>
-#include <sys/socket.h>
-#include <unistd.h>
 #include <vector>
 
 namespace
@@ -24,81 +22,6 @@ const char* const kStarted = "** Started DRUX 0.4 Server **";
 bool StartServer(CServerProcess& server, const ServerOptions& opts = ServerOptions{})
 {
     return server.StartAndWait(opts, 10000);
-}
-
-// A browser's side of the query protocol: a plain UDP socket on loopback.
-class CQuerySocket
-{
-public:
-    /// szLocal binds the browser to one loopback address (null: any).
-    explicit CQuerySocket(u16 wPort, const char* szLocal = nullptr) : m_nFd(socket(AF_INET, SOCK_DGRAM, 0))
-    {
-        m_Server.sin_family = AF_INET;
-        m_Server.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        m_Server.sin_port = htons(wPort);
-        if (szLocal)
-        {
-            sockaddr_in local{};
-            local.sin_family = AF_INET;
-            inet_pton(AF_INET, szLocal, &local.sin_addr);
-            m_bBound = bind(m_nFd, (const sockaddr*)&local, sizeof(local)) == 0;
-        }
-    }
-    ~CQuerySocket()
-    {
-        if (m_nFd >= 0)
-            close(m_nFd);
-    }
-
-    void Send(const std::vector<u8>& request)
-    {
-        sendto(m_nFd, request.data(), request.size(), 0, (const sockaddr*)&m_Server, sizeof(m_Server));
-    }
-
-    /// The next datagram within the time-out; false when none came.
-    bool Receive(std::vector<u8>& reply, int nTimeoutMs)
-    {
-        timeval timeout{nTimeoutMs / 1000, (nTimeoutMs % 1000) * 1000};
-        setsockopt(m_nFd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof(timeout));
-        u8 abyBuffer[4096];
-        ssize_t nGot = recv(m_nFd, abyBuffer, sizeof(abyBuffer), 0);
-        if (nGot < 0)
-            return false;
-        reply.assign(abyBuffer, abyBuffer + nGot);
-        return true;
-    }
-
-    std::vector<u8> Ask(const std::vector<u8>& request, int nTimeoutMs = 2000)
-    {
-        Send(request);
-        std::vector<u8> reply;
-        Receive(reply, nTimeoutMs);
-        return reply;
-    }
-
-    bool IsBound() const { return m_bBound; }
-
-    /// Every datagram arriving until none came for the quiet time.
-    int CountUntilQuiet(int nQuietMs)
-    {
-        int nCount = 0;
-        std::vector<u8> reply;
-        while (Receive(reply, nQuietMs))
-            ++nCount;
-        return nCount;
-    }
-
-private:
-    int m_nFd;
-    bool m_bBound = true;
-    sockaddr_in m_Server{};
-};
-
-std::vector<u8> Query(u8 byOpcode, std::vector<u8> extra = {})
-{
-    std::vector<u8> request = {'D', 'R', 'U', 'X', 0x7F, 0, 0, 1, 0x1F, 0x90, byOpcode};
-    request.insert(request.end(), extra.begin(), extra.end());
-    return request;
 }
 
 std::vector<u8> Bytes(const std::string& str)
@@ -205,9 +128,9 @@ TEST(NetworkE2E, QueryFloodFromOneSourceGetsOnlyItsBudget)
 {
     CServerProcess server;
     ASSERT_TRUE(StartServer(server));
-    CQuerySocket flooder(server.Port(), "127.0.0.2");
-    CQuerySocket other(server.Port(), "127.0.0.3");
-    ASSERT_TRUE(flooder.IsBound() && other.IsBound());
+    CQueryBrowser flooder(server.Port(), "127.0.0.2");
+    CQueryBrowser other(server.Port(), "127.0.0.3");
+    ASSERT_TRUE(flooder.IsOpen() && other.IsOpen());
 
     constexpr int ROUNDS = 10;
     constexpr int PER_ROUND = 50;
@@ -217,11 +140,11 @@ TEST(NetworkE2E, QueryFloodFromOneSourceGetsOnlyItsBudget)
     for (int nRound = 0; nRound < ROUNDS; ++nRound)
     {
         for (int i = 0; i < PER_ROUND; ++i)
-            flooder.Send(Query('c'));
+            flooder.Send(QueryRequest('c'));
         nAnswered += flooder.CountUntilQuiet(20);
         if (nRound == ROUNDS / 2)
             for (int i = 0; i < 8; ++i)
-                nOtherAnswered += other.Ask(Query('i')).size() == 66u ? 1 : 0;
+                nOtherAnswered += other.Ask(QueryRequest('i')).size() == 66u ? 1 : 0;
     }
     nAnswered += flooder.CountUntilQuiet(300);
     auto nElapsedMs =
@@ -238,7 +161,7 @@ TEST(NetworkE2E, QueryRepliesByteForByte)
 {
     CServerProcess server;
     ASSERT_TRUE(StartServer(server));
-    CQuerySocket browser(server.Port());
+    CQueryBrowser browser(server.Port());
 
     std::vector<u8> info = Bytes(std::string("UX04\x7F\0\0\x01\x1F\x90i", 11));
     std::vector<u8> body = Bytes(std::string("04rel004\0\0\0\0" // version, 12 bytes
@@ -251,12 +174,12 @@ TEST(NetworkE2E, QueryRepliesByteForByte)
                                              55));
     info.insert(info.end(), body.begin(), body.end());
     ASSERT_EQ(info.size(), 66u);
-    EXPECT_EQ(browser.Ask(Query('i')), info);
-    EXPECT_EQ(browser.Ask(Query('i', std::vector<u8>(9, 0xEE))), info); // a 20-byte request
+    EXPECT_EQ(browser.Ask(QueryRequest('i')), info);
+    EXPECT_EQ(browser.Ask(QueryRequest('i', std::vector<u8>(9, 0xEE))), info); // a 20-byte request
 
-    EXPECT_EQ(browser.Ask(Query('c')), Bytes(std::string("UX04\x7F\0\0\x01\x1F\x90" "c\0\0", 13)));
+    EXPECT_EQ(browser.Ask(QueryRequest('c')), Bytes(std::string("UX04\x7F\0\0\x01\x1F\x90" "c\0\0", 13)));
 
-    std::vector<u8> ping = Query('p', {0xDE, 0xAD, 0xBE, 0xEF});
+    std::vector<u8> ping = QueryRequest('p', {0xDE, 0xAD, 0xBE, 0xEF});
     std::vector<u8> echo = ping;
     memcpy(echo.data(), "UX04", 4);
     EXPECT_EQ(browser.Ask(ping), echo);
@@ -268,8 +191,8 @@ TEST(NetworkE2E, QueryRepliesFollowTheSettings)
     ServerOptions opts;
     opts.strServerCfg = "password x\nmaxplayers 20\nservername Elsewhere\n";
     ASSERT_TRUE(StartServer(server, opts));
-    CQuerySocket browser(server.Port());
-    std::vector<u8> reply = browser.Ask(Query('i'));
+    CQueryBrowser browser(server.Port());
+    std::vector<u8> reply = browser.Ask(QueryRequest('i'));
     ASSERT_GE(reply.size(), 41u);
     EXPECT_EQ(reply[23], 1);
     EXPECT_EQ(reply[26], 20);
@@ -282,19 +205,19 @@ TEST(NetworkE2E, MalformedQueriesGetNoAnswerAndTheServerKeepsServing)
 {
     CServerProcess server;
     ASSERT_TRUE(StartServer(server));
-    CQuerySocket browser(server.Port());
-    std::vector<u8> tenBytes = Query('i');
+    CQueryBrowser browser(server.Port());
+    std::vector<u8> tenBytes = QueryRequest('i');
     tenBytes.pop_back();
-    std::vector<u8> lower = Query('i');
+    std::vector<u8> lower = QueryRequest('i');
     memcpy(lower.data(), "drux", 4);
     for (const std::vector<u8>& request :
-         {tenBytes, lower, Query('p', {1, 2, 3}), Query('p', {1, 2, 3, 4, 5}), Query('x'), Query('I')})
+         {tenBytes, lower, QueryRequest('p', {1, 2, 3}), QueryRequest('p', {1, 2, 3, 4, 5}), QueryRequest('x'), QueryRequest('I')})
         browser.Send(request);
     std::vector<u8> reply;
     EXPECT_FALSE(browser.Receive(reply, 500)) << reply.size() << " bytes came back";
 
     // The library got those datagrams and shrugged; queries and game connections still work.
-    EXPECT_EQ(browser.Ask(Query('c')).size(), 13u);
+    EXPECT_EQ(browser.Ask(QueryRequest('c')).size(), 13u);
     CTestClient client;
     EXPECT_TRUE(client.Connect(server.Port()));
     ASSERT_TRUE(server.Stop());
@@ -307,15 +230,24 @@ TEST(NetworkE2E, QueriesLeaveMemoryFlat)
 {
     CServerProcess server;
     ASSERT_TRUE(StartServer(server));
-    CQuerySocket browser(server.Port());
-
+    // Browsers on many addresses, each used for a round or two: most queries are answered, and
+    // those over a browser's budget are consumed unanswered.
+    constexpr int BROWSERS = 250;
+    std::vector<std::unique_ptr<CQueryBrowser>> browsers;
+    for (int i = 0; i < BROWSERS; ++i)
+    {
+        browsers.emplace_back(new CQueryBrowser(server.Port(), ("127.0.4." + std::to_string(1 + i)).c_str()));
+        ASSERT_TRUE(browsers.back()->IsOpen());
+    }
+    int nRound = 0;
     auto flood = [&](int nRounds) {
         int nAnswered = 0;
-        for (int nRound = 0; nRound < nRounds; ++nRound)
+        for (int nEnd = nRound + nRounds; nRound < nEnd; ++nRound)
         {
             // Bursts small enough for the socket buffers; what comes back is read before the next.
+            CQueryBrowser& browser = *browsers[nRound % BROWSERS];
             for (int i = 0; i < 50; ++i)
-                browser.Send(i % 2 ? Query('p', {1, 2, 3, 4}) : Query('i'));
+                browser.Send(i % 2 ? QueryRequest('p', {1, 2, 3, 4}) : QueryRequest('i'));
             nAnswered += browser.CountUntilQuiet(2);
         }
         return nAnswered;
@@ -325,7 +257,8 @@ TEST(NetworkE2E, QueriesLeaveMemoryFlat)
     ASSERT_GT(nBefore, 0);
     int nAnswered = flood(400);
     long nAfter = ResidentKilobytes(server.Pid());
-    EXPECT_GT(nAnswered, 0);
+    // 210 browsers with a whole budget, then 190 again with what refilled meanwhile.
+    EXPECT_GE(nAnswered, 6000);
     // A kept receive record per query would be well over 20 MB here.
     EXPECT_LT(nAfter - nBefore, 4096) << "before " << nBefore << " kB, after " << nAfter << " kB";
     CTestClient client;
