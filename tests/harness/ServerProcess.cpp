@@ -218,6 +218,16 @@ bool CServerProcess::Start(const ServerOptions& opts)
     return Prepare(opts) && Launch();
 }
 
+long CServerProcess::ResidentKib() const
+{
+    std::ifstream status("/proc/" + std::to_string(m_nPid) + "/status");
+    std::string strLine;
+    while (std::getline(status, strLine))
+        if (strLine.compare(0, 6, "VmRSS:") == 0)
+            return std::strtol(strLine.c_str() + 6, nullptr, 10);
+    return -1;
+}
+
 bool CServerProcess::StartAndWait(const ServerOptions& opts, int nTimeoutMs)
 {
     if (!Start(opts))

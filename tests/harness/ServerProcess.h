@@ -54,6 +54,8 @@ public:
     std::vector<std::string> Lines() const;
     u16 Port() const { return m_wPort; }
     int Pid() const { return m_nPid; }
+    /// The running server's resident memory in KiB (VmRSS), or -1 when it cannot be read.
+    long ResidentKib() const;
     const std::string& WorkDir() const { return m_strWorkDir; }
     std::string ReadFile(const std::string& strRelative) const;
     bool WriteFile(const std::string& strRelative, const std::string& strContents) const;

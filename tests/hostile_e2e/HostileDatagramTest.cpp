@@ -124,8 +124,8 @@ void SendLibraryIds(CRawConnection& connection, u8 byId)
     connection.Disconnect();
 }
 
-// 17 holds up the library's receive loop, so what is not freed shows as growth only in part;
-// the sanitizer build's leak check at exit sees all of it.
+// What the library does not free shows as growth, and the sanitizer build's leak check at exit
+// sees all of it.
 void LibraryId17FromAConnectedClient(CaseContext& context)
 {
     SendLibraryIds(*context.pConnection, 17);
@@ -205,7 +205,7 @@ const HostileCase HOSTILE_CASES[] = {
     {"HugeSplitCountsConnected", ERoute::CONNECTED, HugeSplitCounts, GENERAL_GROWTH_KIB},
     {"ReassembledMessageUnverified", ERoute::UNVERIFIED, ReassembledMessage, GENERAL_GROWTH_KIB},
     {"ReassembledMessageConnected", ERoute::CONNECTED, ReassembledMessage, GENERAL_GROWTH_KIB},
-    {"LibraryId17Connected", ERoute::CONNECTED, LibraryId17FromAConnectedClient, GENERAL_GROWTH_KIB},
+    {"LibraryId17Connected", ERoute::CONNECTED, LibraryId17FromAConnectedClient, LEAK_GROWTH_KIB},
     {"LibraryId19Connected", ERoute::CONNECTED, LibraryId19FromAConnectedClient, LEAK_GROWTH_KIB},
     {"BareRequestsFromManyPorts", ERoute::OWN, BareRequestsFromManyPorts, GENERAL_GROWTH_KIB},
     {"HalfOpenHandshakes", ERoute::OWN, HalfOpenHandshakes, GENERAL_GROWTH_KIB},
@@ -228,7 +228,7 @@ TEST_P(HostileDatagramTest, ServerSurvivesAndStillAdmits)
     const HostileCase& hostile = GetParam();
     CServerProcess server;
     ASSERT_TRUE(StartHostileServer(server));
-    long nStartKib = ResidentKib(server.Pid());
+    long nStartKib = server.ResidentKib();
     ASSERT_GT(nStartKib, 0);
 
     CRawConnection connection;

@@ -5,7 +5,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <sstream>
 #include <thread>
 
@@ -19,18 +18,6 @@ bool ServerAlive(CServerProcess& server)
     return !server.WaitForExit(0);
 }
 } // namespace
-
-long ResidentKib(int nPid)
-{
-    std::ifstream status("/proc/" + std::to_string(nPid) + "/status");
-    std::string strLine;
-    while (std::getline(status, strLine))
-    {
-        if (strLine.compare(0, 6, "VmRSS:") == 0)
-            return std::strtol(strLine.c_str() + 6, nullptr, 10);
-    }
-    return -1;
-}
 
 bool StartHostileServer(CServerProcess& server)
 {
@@ -66,7 +53,7 @@ std::string CheckServerHealth(CServerProcess& server, long nStartKib, long nGrow
         problems << "the server exited with status " << server.ExitStatus();
         return problems.str();
     }
-    long nKib = ResidentKib(server.Pid());
+    long nKib = server.ResidentKib();
     if (nKib < 0 || nKib - nStartKib >= nGrowthBoundKib)
         problems << "resident memory went from " << nStartKib << " KiB to " << nKib << " KiB (bound +"
                  << nGrowthBoundKib << " KiB); ";

@@ -16,9 +16,6 @@ constexpr bool HOSTILE_SANITIZED_BUILD = false;
 /// and for the sanitizer build, which is several times slower.
 constexpr int HOSTILE_JOIN_BOUND_MS = HOSTILE_SANITIZED_BUILD ? 6000 : 2500;
 
-/// The process's resident memory in KiB (VmRSS), or -1 when it cannot be read.
-long ResidentKib(int nPid);
-
 /// Starts the server for a hostile case. In a sanitizer build the server's freed memory is
 /// quarantined only briefly, so its resident memory follows what it really holds, and all of its
 /// fresh memory is filled, so reads of unset fields are caught.

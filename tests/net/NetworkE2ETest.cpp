@@ -10,7 +10,6 @@
 
 #include <chrono>
 #include <cstring>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -27,16 +26,6 @@ bool StartServer(CServerProcess& server, const ServerOptions& opts = ServerOptio
 std::vector<u8> Bytes(const std::string& str)
 {
     return std::vector<u8>(str.begin(), str.end());
-}
-
-long ResidentKilobytes(int nPid)
-{
-    std::ifstream status("/proc/" + std::to_string(nPid) + "/status");
-    std::string strLine;
-    while (std::getline(status, strLine))
-        if (strLine.rfind("VmRSS:", 0) == 0)
-            return std::stol(strLine.substr(6));
-    return -1;
 }
 } // namespace
 
@@ -253,10 +242,10 @@ TEST(NetworkE2E, QueriesLeaveMemoryFlat)
         return nAnswered;
     };
     flood(40); // warm-up: the library's pools and the allocator settle
-    long nBefore = ResidentKilobytes(server.Pid());
+    long nBefore = server.ResidentKib();
     ASSERT_GT(nBefore, 0);
     int nAnswered = flood(400);
-    long nAfter = ResidentKilobytes(server.Pid());
+    long nAfter = server.ResidentKib();
     // 210 browsers with a whole budget, then 190 again with what refilled meanwhile.
     EXPECT_GE(nAnswered, 6000);
     // A kept receive record per query would be well over 20 MB here.
