@@ -52,21 +52,10 @@ void SendAll(CRawConnection& connection, const std::vector<std::vector<u8>>& dat
         ASSERT_TRUE(connection.SendDatagram(datagram));
 }
 
-/// A data datagram holding one split part of an unreliable message (one 0xA1 byte unless given).
+/// A split part (datagram number 0: the connection numbers it) of one 0xA1 byte unless given.
 std::vector<u8> SplitPart(u32 dwCount, u16 wId, u32 dwIndex, const std::vector<u8>& data = {0xA1})
 {
-    std::vector<u8> datagram{0x84, 0, 0, 0, 0x10};
-    u32 dwBits = (u32)data.size() * 8;
-    datagram.push_back((u8)(dwBits >> 8));
-    datagram.push_back((u8)dwBits);
-    for (int nShift = 24; nShift >= 0; nShift -= 8)
-        datagram.push_back((u8)(dwCount >> nShift));
-    datagram.push_back((u8)(wId >> 8));
-    datagram.push_back((u8)wId);
-    for (int nShift = 24; nShift >= 0; nShift -= 8)
-        datagram.push_back((u8)(dwIndex >> nShift));
-    datagram.insert(datagram.end(), data.begin(), data.end());
-    return datagram;
+    return SplitPartDatagram(0, dwCount, wId, dwIndex, data);
 }
 
 void SplitCountHighBit(CaseContext& context)

@@ -1,6 +1,8 @@
 // Crafted datagrams fed straight into the library's reliability layer: split messages whose counts,
 // ids or sizes lie, split ids by the hundred and ACK/NAK ranges of millions, next to real split
 // messages made by a second layer.
+#include "rawudp/RawUdp.h"
+
 #include "BitStream.h"
 #include "GetTime.h"
 #include "MessageIdentifiers.h"
@@ -96,23 +98,10 @@ private:
     RakNet::BitStream m_Scratch;
 };
 
-void PutBigEndian(Bytes& out, uint32_t dwValue, int nBytes)
-{
-    for (int i = nBytes - 1; i >= 0; --i)
-        out.push_back((unsigned char)(dwValue >> (8 * i)));
-}
-
-// A data datagram holding one unreliable split part, as a peer puts it on the wire.
+// A data datagram holding one unreliable split part, its payload marked with its index.
 Bytes SplitPart(uint32_t dwDatagram, uint32_t dwCount, uint16_t wId, uint32_t dwIndex, size_t nPayload)
 {
-    Bytes out = {0x84, (unsigned char)dwDatagram, (unsigned char)(dwDatagram >> 8), (unsigned char)(dwDatagram >> 16)};
-    out.push_back(0x10); // unreliable, split
-    PutBigEndian(out, (uint32_t)(nPayload * 8), 2);
-    PutBigEndian(out, dwCount, 4);
-    PutBigEndian(out, wId, 2);
-    PutBigEndian(out, dwIndex, 4);
-    out.insert(out.end(), nPayload, (unsigned char)(0xA0 + dwIndex % 16));
-    return out;
+    return SplitPartDatagram(dwDatagram, dwCount, wId, dwIndex, Bytes(nPayload, (unsigned char)(0xA0 + dwIndex % 16)));
 }
 
 // An ACK or NAK datagram with one range.

@@ -35,19 +35,6 @@ constexpr u8 MESSAGE_SPLIT_FLAG = 0x10;
 
 u64 g_qwGuidCounter = 0;
 
-void PutBe(std::vector<u8>& out, u64 qwValue, int nBytes)
-{
-    for (int i = nBytes - 1; i >= 0; --i)
-        out.push_back((u8)(qwValue >> (8 * i)));
-}
-
-void PutLe24(std::vector<u8>& out, u32 dwValue)
-{
-    out.push_back((u8)dwValue);
-    out.push_back((u8)(dwValue >> 8));
-    out.push_back((u8)(dwValue >> 16));
-}
-
 u32 GetBe(const u8* p, int nBytes)
 {
     u32 dwValue = 0;

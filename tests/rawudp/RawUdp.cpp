@@ -101,6 +101,32 @@ bool CRawUdpSocket::Receive(std::vector<u8>& out, int nTimeoutMs)
     return true;
 }
 
+void PutBe(std::vector<u8>& out, u64 qwValue, int nBytes)
+{
+    for (int i = nBytes - 1; i >= 0; --i)
+        out.push_back((u8)(qwValue >> (8 * i)));
+}
+
+void PutLe24(std::vector<u8>& out, u32 dwValue)
+{
+    out.push_back((u8)dwValue);
+    out.push_back((u8)(dwValue >> 8));
+    out.push_back((u8)(dwValue >> 16));
+}
+
+std::vector<u8> SplitPartDatagram(u32 dwDatagram, u32 dwCount, u16 wId, u32 dwIndex, const std::vector<u8>& payload)
+{
+    std::vector<u8> out{0x84};
+    PutLe24(out, dwDatagram);
+    out.push_back(0x10); // unreliable, split
+    PutBe(out, (u64)payload.size() * 8, 2);
+    PutBe(out, dwCount, 4);
+    PutBe(out, wId, 2);
+    PutBe(out, dwIndex, 4);
+    out.insert(out.end(), payload.begin(), payload.end());
+    return out;
+}
+
 std::vector<u8> HexBytes(const char* szHex)
 {
     std::vector<u8> bytes;

@@ -41,5 +41,14 @@ private:
 extern const u8 RAW_OFFLINE_MAGIC[16];
 constexpr u8 RAW_LIBRARY_PROTOCOL = 6;
 
+/// Appends the low nBytes of the value, most significant first (the library's numbers).
+void PutBe(std::vector<u8>& out, u64 qwValue, int nBytes);
+/// Appends a 24-bit number least significant first (datagram, reliable and ordering numbers).
+void PutLe24(std::vector<u8>& out, u32 dwValue);
+
+/// A data datagram holding one part of an unreliable split message: the datagram number, the
+/// part count, the split id and the part's index, then the payload, as a peer puts it on the wire.
+std::vector<u8> SplitPartDatagram(u32 dwDatagram, u32 dwCount, u16 wId, u32 dwIndex, const std::vector<u8>& payload);
+
 /// The bytes of a hex text ("84 00 01 ..."); spaces are ignored.
 std::vector<u8> HexBytes(const char* szHex);
