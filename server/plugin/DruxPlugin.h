@@ -8,6 +8,19 @@
  * Every function of the table leaves a PluginError code behind, which GetLastPluginError reads; a function
  * without a value of its own returns that code. Texts a plugin passes are only formatted where the
  * parameter is called format.
+ *
+ * During DruxPluginInit the server object does not exist yet. Only slots 0 and 2 to 10 work there (the
+ * version, the plugin bookkeeping and exports, plugin commands, the server time, LogMessage and
+ * GetLastPluginError); every other slot changes nothing and returns its failure value with error 8
+ * (RequestDenied). Error 8 also means "not available yet": the functions of parts of the world this
+ * server does not build yet answer it always.
+ *
+ * At shutdown OnServerShutdown is raised first; then OnPlayerDisconnect is raised for every player still
+ * connected (reason TimedOut, in slot order), while the player's id, name and address can still be read.
+ *
+ * Building a plugin: compile it as a shared library against this folder and export DruxPluginInit, e.g.
+ *   cc -shared -fPIC -fvisibility=hidden -I server/plugin -o plugins/mymode.so mymode.c
+ * (#include "DruxPlugin.h"; PluginFuncList.h and PluginCallbackList.h beside it are part of the header).
  */
 #ifndef DRUX_PLUGIN_H
 #define DRUX_PLUGIN_H
