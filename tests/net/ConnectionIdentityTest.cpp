@@ -105,6 +105,37 @@ protected:
     RakNet::SystemAddress m_LeaverAddress;
 };
 
+TEST(ConnectionId, AddressTextFromTheLowestOctetUp)
+{
+    struct Case
+    {
+        u32 dwAddress;
+        u32 nSize;
+        const char* szText;
+        bool bFits;
+    };
+    const Case cases[] = {
+        {0x0200007F, 16, "127.0.0.2", true},
+        {0xFFFFFFFF, 16, "255.255.255.255", true},
+        {0x04030201, 8, "1.2.3.4", true},
+        {0x04030201, 7, "1.2.3.", false}, // cut, terminated
+        {0x0200007F, 1, "", false},
+    };
+    for (const Case& c : cases)
+    {
+        char szBuffer[16] = "untouched";
+        EXPECT_EQ(CConnectionId(7, c.dwAddress, 8192).FormatAddress(szBuffer, c.nSize), c.bFits) << c.szText;
+        EXPECT_STREQ(szBuffer, c.szText);
+    }
+    char szBuffer[16] = "untouched";
+    EXPECT_FALSE(CConnectionId().FormatAddress(szBuffer, 0));
+    EXPECT_STREQ(szBuffer, "untouched");
+    EXPECT_TRUE(CConnectionId().FormatAddress(szBuffer, sizeof(szBuffer)));
+    EXPECT_STREQ(szBuffer, "0.0.0.0");
+    EXPECT_FALSE(CConnectionId().IsSet());
+    EXPECT_FALSE(GetSlotConnectionId(0).IsSet()); // no layer exists here
+}
+
 TEST_F(ConnectionIdentityTest, BeforeTheLeaveIsHandledTheSlotStillNamesTheLeaver)
 {
     RetakeSlot();
