@@ -3,16 +3,13 @@
 #include "network/MessageWriter.h"
 #include "world/Player.h"
 
-#include "network/Network.h"
+#include "network/ConnectionId.h"
 
-#include <cstdio>
 #include <cstring>
 
 void FormatConnectionAddress(i32 nSlot, char* szBuffer, u32 nSize)
 {
-    u32 dwAddress = g_pNetwork ? g_pNetwork->GetPlayerIP(nSlot) : 0;
-    snprintf(szBuffer, nSize, "%u.%u.%u.%u", dwAddress & 0xFF, (dwAddress >> 8) & 0xFF, (dwAddress >> 16) & 0xFF,
-             (dwAddress >> 24) & 0xFF);
+    GetSlotConnectionId(nSlot).FormatAddress(szBuffer, nSize);
 }
 
 void SendPlayerJoinedMessage(const CPlayer& subject, i32 nReceiverSlot)

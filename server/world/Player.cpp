@@ -22,6 +22,7 @@ CPlayer::CPlayer(u32 dwKey, const char* szName, const char* szUniqueId, const ch
 {
     m_bySlot = (u8)(dwKey & 0xFF);
     m_dwKey = dwKey;
+    m_Connection = GetSlotConnectionId(m_bySlot);
     if (CPlayerPool* pPool = GetPool())
         pPool->LinkNode(this, &m_PoolLink);
     CStreamer* pStreamer = g_pCore ? g_pCore->GetStreamer() : nullptr;
@@ -188,7 +189,7 @@ bool CPlayer::GetIP(char* szBuffer, u32 nSize) const
     if (!szBuffer || nSize == 0)
         return false;
     char szText[24];
-    FormatConnectionAddress(m_bySlot, szText, sizeof(szText));
+    m_Connection.FormatAddress(szText, sizeof(szText));
     return SafeStrCopyFits(szBuffer, szText, nSize);
 }
 

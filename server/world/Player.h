@@ -1,6 +1,7 @@
 // CPlayer: one connected player, from its accepted join request until its connection ends.
 #pragma once
 
+#include "network/ConnectionId.h"
 #include "platform/Types.h"
 #include "refcounter/ListLink.h"
 #include "refcounter/RefCounter.h"
@@ -109,7 +110,10 @@ public:
     const char* GetUniqueId() const { return m_szUniqueId; }
     const char* GetUniqueId2() const { return m_szUniqueId2; }
     /// The connection's address "a.b.c.d"; true when it fitted whole. A size of 0 leaves the buffer.
+    /// Taken from the identity kept since construction, so it holds after the connection has gone.
     bool GetIP(char* szBuffer, u32 nSize) const;
+    /// Who the player's connection is, as it was when the player was built.
+    const CConnectionId& GetConnectionId() const { return m_Connection; }
     const CVector& GetPosition() const { return m_vecPosition; }
     const CVector& GetSpeed() const { return m_vecSpeed; }
     CVector GetAverageSpeed() const { return m_vecAverageSpeed; }
@@ -170,6 +174,7 @@ private:
 
     u8 m_bySlot;
     u32 m_dwKey;
+    CConnectionId m_Connection; // copied when built: answers stay right after the slot passes on
     CSpatialGrid* m_pGrid;
     CListLink m_GridLink;
     CListLink m_PoolLink;

@@ -12,12 +12,9 @@ void ServerFileListCB::OnFilePush(const char*, unsigned int, unsigned int, unsig
 
 void ServerFileListCB::OnFilePushesComplete(RakNet::SystemAddress recipient, unsigned short)
 {
-    if (!g_pNetwork)
-        return;
-    // A recipient whose slot has gone (or been taken by another address) gets nothing.
-    i32 nSlot = g_pNetwork->GetSlotFromAddress(recipient);
-    if (nSlot >= 0)
-        g_pNetwork->QueuePushCompletion(nSlot);
+    // The library's tables are not to be read from this thread: the main thread finds the slot.
+    if (g_pNetwork)
+        g_pNetwork->QueuePushCompletion(recipient);
 }
 
 void ServerFileListCB::OnSendAborted(RakNet::SystemAddress)

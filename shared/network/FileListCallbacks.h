@@ -28,8 +28,8 @@ struct FileReceivedRecord
     u32 dwFileLength;
 };
 
-/// Send side: records when every file of a transfer has been pushed. Runs on the library's
-/// file-transfer worker (or inside the send call for an empty list).
+/// Send side: hands the recipient of every transfer whose files have all been pushed to the main
+/// thread. Runs on the library's file-transfer worker (or inside the send call for an empty list).
 class ServerFileListCB : public RakNet::FileListProgress
 {
 public:

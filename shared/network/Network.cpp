@@ -31,6 +31,11 @@ bool IsSlot(i32 nSlot)
     return nSlot >= 0 && nSlot < NETWORK_SLOT_COUNT;
 }
 
+bool IsDisconnectEvent(i32 nId)
+{
+    return nId == ID_DISCONNECTION_NOTIFICATION || nId == ID_CONNECTION_LOST;
+}
+
 // The receive records of a socket come from its event handler (the peer).
 RakNet::RNS2EventHandler* GetReceivePool(RakNet::RakNetSocket2* pSocket)
 {
@@ -91,6 +96,8 @@ CNetwork::CNetwork()
 {
     m_PendingPushCompletions.reserve(NETWORK_SLOT_COUNT);
     m_DeliveringPushCompletions.reserve(NETWORK_SLOT_COUNT);
+    for (i32 i = 0; i < NETWORK_SLOT_COUNT; ++i)
+        ForgetConnection(i);
 }
 
 CNetwork::~CNetwork()
@@ -253,15 +260,49 @@ void CNetwork::HandlePacket(const RakNet::Packet* pPacket)
         return;
     }
     i32 nSlot = FindPacketSlot(pPacket, nId);
-    if (nSlot >= 0)
-        DispatchPacket(nSlot, nId, pData, nLength);
+    if (nSlot < 0)
+        return;
+    if (nId == ID_NEW_INCOMING_CONNECTION)
+        RecordConnection(nSlot, pPacket);
+    bool bEnd = IsDisconnectEvent(nId);
+    // The end of a connection the slot no longer holds was handled already; the slot's handlers
+    // belong to the connection that came after it.
+    if (bEnd && !IsRecordedConnection(nSlot, pPacket))
+        return;
+    DispatchPacket(nSlot, nId, pData, nLength);
+    // Kept through the handler, so whatever the end raises still knows who left.
+    if (bEnd)
+        ForgetConnection(nSlot);
+}
+
+void CNetwork::RecordConnection(i32 nSlot, const RakNet::Packet* pPacket)
+{
+    ConnectionRecord& record = m_Connections[nSlot];
+    record.m_Guid = pPacket->guid;
+    record.m_Address = pPacket->systemAddress;
+    record.m_Address.systemIndex = (RakNet::SystemIndex)nSlot;
+}
+
+bool CNetwork::IsRecordedConnection(i32 nSlot, const RakNet::Packet* pPacket) const
+{
+    const RakNet::RakNetGUID& recorded = m_Connections[nSlot].m_Guid;
+    // A slot that recorded nothing has nobody to confuse; its end is handled as it comes.
+    if (recorded == RakNet::UNASSIGNED_RAKNET_GUID || pPacket->guid == RakNet::UNASSIGNED_RAKNET_GUID)
+        return true;
+    return recorded == pPacket->guid;
+}
+
+void CNetwork::ForgetConnection(i32 nSlot)
+{
+    m_Connections[nSlot].m_Guid = RakNet::UNASSIGNED_RAKNET_GUID;
+    m_Connections[nSlot].m_Address = RakNet::UNASSIGNED_SYSTEM_ADDRESS;
 }
 
 i32 CNetwork::FindPacketSlot(const RakNet::Packet* pPacket, i32 nId)
 {
     // The end of a connection carries the slot it held: by the time the event is read, the slot
     // may already hold a new connection, and the address lookup would miss it.
-    if (nId == ID_DISCONNECTION_NOTIFICATION || nId == ID_CONNECTION_LOST)
+    if (IsDisconnectEvent(nId))
     {
         i32 nRecorded = pPacket->systemAddress.systemIndex;
         return IsSlot(nRecorded) ? nRecorded : -1;
@@ -319,12 +360,12 @@ bool CNetwork::DispatchClient(i32 nId, const u8* pData, u32 nLength)
     return true;
 }
 
-void CNetwork::QueuePushCompletion(i32 nSlot)
+void CNetwork::QueuePushCompletion(const RakNet::SystemAddress& recipient)
 {
-    if (!IsSlot(nSlot))
-        return;
+    // Only the address is kept here: the slot is resolved on the main thread, where the records
+    // live, so a recipient that has left by then never ends a newcomer's download.
     std::lock_guard<std::mutex> lock(m_PendingPushMutex);
-    m_PendingPushCompletions.push_back(nSlot);
+    m_PendingPushCompletions.push_back(recipient);
 }
 
 void CNetwork::DeliverPushCompletions()
@@ -336,16 +377,52 @@ void CNetwork::DeliverPushCompletions()
         m_DeliveringPushCompletions.swap(m_PendingPushCompletions);
     }
     // Handlers run unlocked: one may start a transfer that completes at once and records again.
-    for (i32 nSlot : m_DeliveringPushCompletions)
-        CallHandler(ID_NET_FILE_PUSHES_COMPLETE, nSlot, ID_NET_FILE_PUSHES_COMPLETE, nullptr, 0);
+    for (const RakNet::SystemAddress& recipient : m_DeliveringPushCompletions)
+    {
+        i32 nSlot = FindRecordedSlot(recipient);
+        if (nSlot >= 0)
+            CallHandler(ID_NET_FILE_PUSHES_COMPLETE, nSlot, ID_NET_FILE_PUSHES_COMPLETE, nullptr, 0);
+    }
     m_DeliveringPushCompletions.clear();
 }
 
-RakNet::SystemAddress CNetwork::GetSlotAddress(i32 nSlot)
+i32 CNetwork::FindRecordedSlot(const RakNet::SystemAddress& address) const
+{
+    if (address == RakNet::UNASSIGNED_SYSTEM_ADDRESS)
+        return -1;
+    for (i32 i = 0; i < NETWORK_SLOT_COUNT; ++i)
+    {
+        if (m_Connections[i].m_Address == address)
+            return i;
+    }
+    return -1;
+}
+
+RakNet::SystemAddress CNetwork::GetLiveAddress(i32 nSlot)
 {
     if (!m_pPeer || !IsSlot(nSlot))
         return RakNet::UNASSIGNED_SYSTEM_ADDRESS;
-    return m_pPeer->GetSystemAddressFromIndex((unsigned int)nSlot);
+    const ConnectionRecord& record = m_Connections[nSlot];
+    // The library names only fully connected systems by index; the address and the GUID there must
+    // still be the recorded ones, or the slot has passed to another connection.
+    RakNet::SystemAddress current = m_pPeer->GetSystemAddressFromIndex((unsigned int)nSlot);
+    if (record.m_Address == RakNet::UNASSIGNED_SYSTEM_ADDRESS || current != record.m_Address ||
+        m_pPeer->GetGuidFromSystemAddress(record.m_Address) != record.m_Guid)
+        return RakNet::UNASSIGNED_SYSTEM_ADDRESS;
+    return record.m_Address;
+}
+
+CConnectionId CNetwork::GetConnectionId(i32 nSlot) const
+{
+    if (!IsSlot(nSlot) || m_Connections[nSlot].m_Guid == RakNet::UNASSIGNED_RAKNET_GUID)
+        return CConnectionId();
+    const ConnectionRecord& record = m_Connections[nSlot];
+    return CConnectionId(record.m_Guid.g, record.m_Address.address.addr4.sin_addr.s_addr, record.m_Address.GetPort());
+}
+
+CConnectionId GetSlotConnectionId(i32 nSlot)
+{
+    return g_pNetwork ? g_pNetwork->GetConnectionId(nSlot) : CConnectionId();
 }
 
 i32 CNetwork::GetSlotFromAddress(const RakNet::SystemAddress& address)
@@ -368,7 +445,7 @@ void CNetwork::Send(i32 nSlot, RakNet::BitStream* pStream, PacketPriority ePrior
         return;
     bool bAll = nSlot == -1;
     SendBytes(pStream->GetData(), pStream->GetNumberOfBytesUsed(), ePriority, eReliability, nChannel,
-              bAll ? RakNet::UNASSIGNED_SYSTEM_ADDRESS : GetSlotAddress(nSlot), bAll);
+              bAll ? RakNet::UNASSIGNED_SYSTEM_ADDRESS : GetLiveAddress(nSlot), bAll);
 }
 
 void CNetwork::SendToAll(RakNet::BitStream* pStream, PacketPriority ePriority, PacketReliability eReliability,
@@ -389,14 +466,14 @@ void CNetwork::SendToAllExcept(i32 nSlot, RakNet::BitStream* pStream, PacketPrio
 {
     if (pStream)
         SendBytes(pStream->GetData(), pStream->GetNumberOfBytesUsed(), ePriority, eReliability, nChannel,
-                  GetSlotAddress(nSlot), true);
+                  GetLiveAddress(nSlot), true);
 }
 
 void CNetwork::CloseConnection(i32 nSlot, bool bSilent)
 {
     if (!m_pPeer)
         return;
-    RakNet::SystemAddress address = GetSlotAddress(nSlot);
+    RakNet::SystemAddress address = GetLiveAddress(nSlot);
     if (address == RakNet::UNASSIGNED_SYSTEM_ADDRESS)
         return;
     // A silent close resets the connection at once and would throw away a refusal or kick notice
@@ -427,12 +504,12 @@ bool CNetwork::IsIPBanned(const char* szAddress)
 
 u32 CNetwork::GetPlayerIP(i32 nSlot)
 {
-    return GetSlotAddress(nSlot).address.addr4.sin_addr.s_addr;
+    return GetConnectionId(nSlot).GetAddress();
 }
 
 i32 CNetwork::GetPlayerPing(i32 nSlot)
 {
-    RakNet::SystemAddress address = GetSlotAddress(nSlot);
+    RakNet::SystemAddress address = GetLiveAddress(nSlot);
     if (address == RakNet::UNASSIGNED_SYSTEM_ADDRESS)
         return -1;
     return m_pPeer->GetLastPing(address);

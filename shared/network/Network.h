@@ -2,6 +2,7 @@
 // socket; client mode (never used by the server) connects to a server and receives content.
 #pragma once
 
+#include "network/ConnectionId.h"
 #include "network/MessageCatalogue.h"
 #include "platform/Types.h"
 
@@ -95,15 +96,20 @@ public:
     void SendToAllExcept(i32 nSlot, RakNet::BitStream* pStream, PacketPriority ePriority,
                          PacketReliability eReliability, i32 nChannel);
 
-    // Connections, bans, addresses.
+    // Connections, bans, addresses. A slot names the connection that arrived in it until its end
+    // has been handled; sends, closes and pings reach that connection only while the library still
+    // holds it, never one that has taken the slot since.
     /// Closes the slot's connection at once. A silent close of a slot already closing with a notice
     /// does nothing, so the notice and what was queued before it still reach the client.
     void CloseConnection(i32 nSlot, bool bSilent);
     void BanIP(const char* szAddress);
     void UnbanIP(const char* szAddress);
     bool IsIPBanned(const char* szAddress);
-    /// The slot's IPv4 address, first octet in the lowest byte.
+    /// The IPv4 address of the slot's connection, first octet in the lowest byte; it stays readable
+    /// until the connection's end has been handled. 0 without a connection.
     u32 GetPlayerIP(i32 nSlot);
+    /// The identity of the slot's connection (see GetSlotConnectionId).
+    CConnectionId GetConnectionId(i32 nSlot) const;
     /// The last ping of the slot's connection in ms; -1 when it has none.
     i32 GetPlayerPing(i32 nSlot);
     void SetMaxConnections(i32 nMaxConnections);
@@ -111,9 +117,11 @@ public:
     /// The incoming password: the text and its terminating zero byte.
     void SetPassword(const char* szPassword);
 
-    /// Records on a library thread that a slot's content pushes are done; Process raises 256.
-    void QueuePushCompletion(i32 nSlot);
-    /// The slot the library holds for an address, or -1.
+    /// Records on a library thread that the content pushes to a recipient are done. Process raises
+    /// 256 for the slot whose connection it is; a recipient that no slot holds by then gets nothing.
+    void QueuePushCompletion(const RakNet::SystemAddress& recipient);
+    /// The slot the library holds for an address, or -1. Main thread only: the library's tables
+    /// are not to be read from its own threads.
     i32 GetSlotFromAddress(const RakNet::SystemAddress& address);
 
     bool IsServer() const { return m_bIsServer != 0; }
@@ -123,7 +131,18 @@ public:
     const RakNet::SystemAddress& GetServerAddress() const { return m_ServerAddress; }
 
 private:
-    RakNet::SystemAddress GetSlotAddress(i32 nSlot);
+    /// A slot's connection from its arrival until its end has been handled.
+    struct ConnectionRecord
+    {
+        RakNet::RakNetGUID m_Guid;
+        RakNet::SystemAddress m_Address;
+    };
+
+    void RecordConnection(i32 nSlot, const RakNet::Packet* pPacket);
+    bool IsRecordedConnection(i32 nSlot, const RakNet::Packet* pPacket) const;
+    void ForgetConnection(i32 nSlot);
+    RakNet::SystemAddress GetLiveAddress(i32 nSlot);
+    i32 FindRecordedSlot(const RakNet::SystemAddress& address) const;
     void SendBytes(const u8* pData, u32 nLength, PacketPriority ePriority, PacketReliability eReliability,
                    i32 nChannel, const RakNet::SystemAddress& target, bool bBroadcast);
     i32 FindPacketSlot(const RakNet::Packet* pPacket, i32 nId);
@@ -140,8 +159,9 @@ private:
     RakNet::SystemAddress m_ServerAddress;
     RakNet::IncrementalReadInterface m_IncrementalRead;
     std::mutex m_PendingPushMutex;
-    std::vector<i32> m_PendingPushCompletions;
-    std::vector<i32> m_DeliveringPushCompletions; // swapped with the queue; reused each frame
+    std::vector<RakNet::SystemAddress> m_PendingPushCompletions;
+    std::vector<RakNet::SystemAddress> m_DeliveringPushCompletions; // swapped with the queue; reused each frame
+    ConnectionRecord m_Connections[NETWORK_SLOT_COUNT];
     u8 m_bClosingWithNotice[NETWORK_SLOT_COUNT];  // a notified close is draining on the slot
 };
 

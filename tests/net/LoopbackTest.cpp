@@ -297,18 +297,29 @@ TEST_F(LoopbackTest, PlayerLimitCapsIncomingConnections)
 TEST_F(LoopbackTest, PushCompletionsArriveOnTheMainThreadInOrder)
 {
     ASSERT_TRUE(StartServer());
-    std::thread worker([this] {
-        m_Server.QueuePushCompletion(3);
-        m_Server.QueuePushCompletion(1);
-        m_Server.QueuePushCompletion(100); // not a slot: ignored
-        m_Server.QueuePushCompletion(-1);
+    CTestClient first;
+    CTestClient second;
+    i32 nFirst = ConnectClient(first);
+    i32 nSecond = ConnectClient(second);
+    ASSERT_GE(nFirst, 0);
+    ASSERT_GE(nSecond, 0);
+    RakNet::SystemAddress firstAddress = m_Server.GetPeer()->GetSystemAddressFromIndex((unsigned)nFirst);
+    RakNet::SystemAddress secondAddress = m_Server.GetPeer()->GetSystemAddressFromIndex((unsigned)nSecond);
+    RakNet::SystemAddress stranger = firstAddress;
+    stranger.SetPortHostOrder((u16)(firstAddress.GetPort() + 1));
+    RecordedCalls().clear();
+    std::thread worker([&] {
+        m_Server.QueuePushCompletion(secondAddress);
+        m_Server.QueuePushCompletion(firstAddress);
+        m_Server.QueuePushCompletion(stranger); // no slot's connection: ignored
+        m_Server.QueuePushCompletion(RakNet::UNASSIGNED_SYSTEM_ADDRESS);
     });
     worker.join();
     EXPECT_TRUE(RecordedCalls().empty()); // nothing runs on the recording thread
     m_Server.Process();
     ASSERT_EQ(RecordedCalls().size(), 2u);
-    EXPECT_EQ(RecordedCalls()[0], (HandlerCall{256, 3, 256, {}}));
-    EXPECT_EQ(RecordedCalls()[1], (HandlerCall{256, 1, 256, {}}));
+    EXPECT_EQ(RecordedCalls()[0], (HandlerCall{256, nSecond, 256, {}}));
+    EXPECT_EQ(RecordedCalls()[1], (HandlerCall{256, nFirst, 256, {}}));
     m_Server.Process();
     EXPECT_EQ(RecordedCalls().size(), 2u);
 }
