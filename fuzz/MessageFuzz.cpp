@@ -1,7 +1,8 @@
 // A client message as the network layer parses it: the id (plain, paged or behind a time stamp),
-// then the payload read field by field with the bounded reader, in an order the payload's first
-// bytes choose. Checks that the payload stays inside the input and that a failed read changes
-// nothing and stays failed.
+// from the bytes and from a packet holding them, then the payload read field by field with the
+// bounded reader, in an order the payload's first bytes choose. Checks that both parses agree, that
+// the payload stays inside the input, that a read of more bytes than are left (counts up to 32 bits)
+// fails without touching its buffer, and that a failed read changes nothing and stays failed.
 #include "network/MessageReader.h"
 #include "network/Network.h"
 
@@ -15,7 +16,7 @@ constexpr int MAX_READS = 64;
 // One read of the kind the selector names; false when it failed.
 bool ReadOne(CMessageReader& reader, u8 bySelector)
 {
-    switch (bySelector % 7)
+    switch (bySelector % 8)
     {
     case 0: { u8 by = 0xEE; return reader.ReadU8(by, "u8") || (by == 0xEE); }
     case 1: { u16 w = 0xEEEE; return reader.ReadU16(w, "u16") || (w == 0xEEEE); }
@@ -23,6 +24,20 @@ bool ReadOne(CMessageReader& reader, u8 bySelector)
     case 3: { i32 n = -7; return reader.ReadI32(n, "i32") || (n == -7); }
     case 4: { f32 f = 1.5f; return reader.ReadF32(f, "f32") || (f == 1.5f); }
     case 5: { bool b = true; return reader.ReadBit(b, "bit") || b; }
+    case 6:
+    {
+        // A count as wide as a handler may take from the wire; past the bytes left it must fail
+        // without writing, so a buffer of one byte is enough to catch a read that goes on.
+        u32 dwCount = 0;
+        if (!reader.ReadU32(dwCount, "count"))
+            return true;
+        u32 nLeft = reader.BytesLeft();
+        std::vector<u8> bytes(dwCount <= nLeft ? dwCount : 1, 0xEE);
+        bool bRead = reader.ReadBytes(bytes.data(), dwCount, "bytes");
+        if (bRead != (dwCount <= nLeft))
+            return false;
+        return bRead || bytes[0] == 0xEE;
+    }
     default:
     {
         // A length-prefixed text as the handlers read them: a u8 length, then the bytes.
@@ -50,6 +65,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
     if (!CNetwork::ParseMessageId(bytes.data(), (u32)bytes.size(), &nId, &pPayload, &nLength))
         return 0;
     if (pPayload < bytes.data() || pPayload + nLength != bytes.data() + bytes.size() || nId < 0 || nId > 3071)
+        __builtin_trap();
+    RakNet::Packet packet{};
+    packet.data = bytes.data();
+    packet.length = (u32)bytes.size();
+    i32 nPacketId = -1;
+    const u8* pPacketPayload = nullptr;
+    u32 nPacketLength = 0;
+    if (!CNetwork::ParseMessageId(&packet, &nPacketId, &pPacketPayload, &nPacketLength) || nPacketId != nId ||
+        pPacketPayload != pPayload || nPacketLength != nLength)
         __builtin_trap();
 
     CMessageReader reader(pPayload, nLength);

@@ -4,6 +4,7 @@
 #include "core/Globals.h"
 #include "core/PlayerMessages.h"
 #include "core/TableLog.h"
+#include "core/handlers/ClientHandlerTable.h"
 #include "network/MessageReader.h"
 #include "network/MessageWriter.h"
 #include "network/Network.h"
@@ -165,8 +166,6 @@ static void ReadUniqueIds(CMessageReader& reader, JoinRequest& request)
 
 void HandleJoinRequest(i32 nSlot, i32 /*nMessageId*/, const u8* pData, u32 nLength)
 {
-    if (KickUnlessConnecting(nSlot))
-        return;
     JoinRequest request;
     CMessageReader reader(pData, nLength);
     reader.ReadU32(request.dwCode, "identifying code");
@@ -198,22 +197,11 @@ void HandleJoinRequest(i32 nSlot, i32 /*nMessageId*/, const u8* pData, u32 nLeng
     g_pCore->SetConnectionState(nSlot, CONNECTION_JOINED);
 }
 
-/// Stands in for the handlers of the guarded messages until each is built: the guard alone.
-static void HandleGuardOnly(i32 nSlot, i32 /*nMessageId*/, const u8* /*pData*/, u32 /*nLength*/)
-{
-    KickUnlessJoined(nSlot);
-}
-
 void RegisterConnectionHandlers(CNetwork* pNetwork)
 {
     if (!pNetwork)
         return;
-#define MSG_CLIENT(Id, Name, Guard) \
-    if (Guard == GUARD_JOINED)      \
-        pNetwork->RegisterHandler(Id, HandleGuardOnly);
-#include "network/MessageList.h"
-#undef MSG_CLIENT
+    RegisterClientHandlers(pNetwork);
     pNetwork->RegisterHandler(ID_NET_DISCONNECTED, HandleDisconnected);
     pNetwork->RegisterHandler(ID_NET_CONNECTED, HandleConnected);
-    pNetwork->RegisterHandler((i32)ClientMsg::ID_JOIN_REQUEST, HandleJoinRequest);
 }

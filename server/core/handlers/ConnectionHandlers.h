@@ -1,13 +1,12 @@
-// The connection pseudo messages (145, 146), the join request (152) and the two guards every
-// other client message passes before its handler acts.
+// The connection pseudo messages (145, 146), the join request (152) and the two guards that
+// dispatch applies to client messages before their handlers act.
 #pragma once
 
 #include "platform/Types.h"
 
 class CNetwork;
 
-/// Registers 145, 146 and 152, and the guard for every guarded client message that has no
-/// handler of its own yet.
+/// Registers 145 and 146, and dispatch for every client message of the handler table.
 void RegisterConnectionHandlers(CNetwork* pNetwork);
 
 /// The guard of the join request: false when the slot is connecting; otherwise logs, kicks
@@ -19,4 +18,5 @@ bool KickUnlessJoined(i32 nSlot);
 
 void HandleConnected(i32 nSlot, i32 nMessageId, const u8* pData, u32 nLength);
 void HandleDisconnected(i32 nSlot, i32 nMessageId, const u8* pData, u32 nLength);
+/// The join request of a slot that dispatch found connecting: refuses it or creates the player.
 void HandleJoinRequest(i32 nSlot, i32 nMessageId, const u8* pData, u32 nLength);

@@ -1,0 +1,81 @@
+// Client messages through the server's real handler table, registered on a network layer that is
+// never started. The first byte puts the sender (slot: byte / 3 % 100) in a state (byte % 3: none,
+// connecting, joined with a player); then come messages, each an id byte (147 + byte: every client
+// id up to 344 but 256, which only the network layer raises), a length byte and that many payload
+// bytes (a length past the end takes what is left). After each message the sender's state and
+// player agree: a player exactly when it has joined.
+#include "FuzzServer.h"
+
+#include "core/handlers/ConnectionHandlers.h"
+#include "network/MessageCatalogue.h"
+#include "network/Network.h"
+#include "world/Player.h"
+
+#include <memory>
+#include <vector>
+
+namespace
+{
+constexpr i32 FIRST_CLIENT_ID = 147;
+
+/// True when the slot's state and its player agree.
+bool StateAgrees(CFuzzServer& server, i32 nSlot)
+{
+    u8 byState = server.Core().GetConnectionState(nSlot);
+    bool bHasPlayer = server.Pool().Get((u32)nSlot) != nullptr;
+    if (byState == CONNECTION_JOINED)
+        return bHasPlayer;
+    return !bHasPlayer && (byState == CONNECTION_NONE || byState == CONNECTION_CONNECTING);
+}
+
+void PrepareSender(CFuzzServer& server, i32 nSlot, u8 byState)
+{
+    if (byState == CONNECTION_JOINED)
+    {
+        char szName[] = "Sender";
+        if (!server.Pool().Create((u32)nSlot, szName, "uid", "uid2"))
+            __builtin_trap();
+        server.Core().SetConnectionState(nSlot, CONNECTION_JOINED);
+    }
+    else if (byState == CONNECTION_CONNECTING)
+        server.Core().StartJoinDeadline(nSlot);
+}
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    SilenceServerConsole();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
+{
+    if (nSize < 1)
+        return 0;
+    CFuzzServer server;
+    server.Core().SetRunning(1);
+    std::unique_ptr<CNetwork> pNetwork(new CNetwork());
+    RegisterConnectionHandlers(pNetwork.get());
+    i32 nSlot = (pData[0] / 3) % PLAYER_POOL_SLOTS;
+    PrepareSender(server, nSlot, pData[0] % 3);
+    ++pData;
+    --nSize;
+
+    while (nSize >= 2)
+    {
+        i32 nId = FIRST_CLIENT_ID + pData[0];
+        size_t nLength = pData[1] < nSize - 2 ? pData[1] : nSize - 2;
+        pData += 2;
+        nSize -= 2;
+        if (nId <= LAST_HANDLER_ID && nId != ID_NET_FILE_PUSHES_COMPLETE)
+        {
+            std::vector<u8> payload(pData, pData + nLength); // exactly sized
+            pNetwork->CallHandler(nId, nSlot, nId, payload.data(), (u32)payload.size());
+            if (!StateAgrees(server, nSlot))
+                __builtin_trap();
+        }
+        pData += nLength;
+        nSize -= nLength;
+    }
+    return 0;
+}

@@ -1,0 +1,32 @@
+// The handler column of the client messages, keyed by their catalogue names: each line gives the
+// function that does a message's work after its guard (nullptr: none yet) and whether that work
+// waits for the server to run. A message without a line gets its guard alone. A name the catalogue
+// does not have, or a second line for one, does not compile. Read only by the table.
+#pragma once
+
+#include "core/handlers/ClientHandlerTable.h"
+#include "core/handlers/ConnectionHandlers.h"
+
+/// A catalogue row's handler and running rule.
+struct HandlerColumn
+{
+    MessageHandler pfnHandler;
+    HandlerWhen eWhen;
+};
+
+template <ClientMsg eId>
+constexpr HandlerColumn g_HandlerColumn = {nullptr, HandlerWhen::Always};
+
+#define CLIENT_HANDLER(Name, Handler, When) \
+    template <>                             \
+    constexpr HandlerColumn g_HandlerColumn<ClientMsg::Name> = {Handler, When};
+
+// Sync is dropped while the server is not running.
+CLIENT_HANDLER(ID_ONFOOT_SYNC, nullptr, HandlerWhen::WhileRunning)
+CLIENT_HANDLER(ID_AIM_SYNC, nullptr, HandlerWhen::WhileRunning)
+CLIENT_HANDLER(ID_DRIVER_SYNC, nullptr, HandlerWhen::WhileRunning)
+CLIENT_HANDLER(ID_PASSENGER_SYNC, nullptr, HandlerWhen::WhileRunning)
+CLIENT_HANDLER(ID_UNOCCUPIED_SYNC, nullptr, HandlerWhen::WhileRunning)
+CLIENT_HANDLER(ID_JOIN_REQUEST, HandleJoinRequest, HandlerWhen::Always)
+
+#undef CLIENT_HANDLER
