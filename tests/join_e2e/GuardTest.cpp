@@ -76,8 +76,16 @@ TEST(GuardE2E, SilentConnectionIsDroppedAfterItsDeadline)
     EXPECT_GE(nElapsedMs, 2400);
     EXPECT_LE(nElapsedMs, 3100); // the sweep runs every 100 ms, a busy machine adds frames
     EXPECT_TRUE(client.ExpectSilence(500, 145));
-    // The dropped connection's late join request finds no record.
-    client.SendMessage(152, BuildJoinRequest(JoinFields{}));
+    // The dropped connection's late join request finds no record: it reaches the server before a
+    // fresh client even connects, yet makes no player, and the fresh client gets the cleared slot.
+    JoinFields late;
+    late.strName = "Late";
+    client.SendMessage(152, BuildJoinRequest(late));
+    client.Pump();
+    CTestClient fresh;
+    ASSERT_TRUE(Join(fresh, server.Port(), "Fresh"));
+    EXPECT_TRUE(server.WaitForLine("Player 'Fresh' ID 0 connected.", 2000)) << server.Output();
     EXPECT_TRUE(client.ExpectSilence(300, 175));
+    EXPECT_EQ(server.CountLines("'Late'"), 0) << server.Output();
 }
 } // namespace
