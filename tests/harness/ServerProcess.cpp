@@ -154,7 +154,7 @@ bool CServerProcess::Prepare(const ServerOptions& opts)
     m_bPickedPort = opts.bPassPort;
     if (opts.bPassPort)
     {
-        m_wPort = FindFreeUdpPort();
+        m_wPort = opts.wFirstPort != 0 ? opts.wFirstPort : FindFreeUdpPort();
         if (m_wPort == 0)
             return false;
         m_args.push_back("-port");

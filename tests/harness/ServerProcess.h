@@ -19,6 +19,7 @@ struct ServerOptions
     std::vector<std::pair<std::string, std::string>> files;  // relative path -> contents
     std::vector<std::pair<std::string, std::string>> copies; // relative path -> absolute source file
     bool bPassPort = true; // pass "-port <free port>" first on the command line
+    u16 wFirstPort = 0;    // with bPassPort: the port of the first start; 0 picks a free one
 };
 
 class CServerProcess
