@@ -164,11 +164,17 @@ bool CServerProcess::Prepare(const ServerOptions& opts)
     return true;
 }
 
-bool CServerProcess::Launch()
+// The size of the server's log file in the folder, -1 when there is no such regular file.
+static long LogFileSize(const std::string& strWorkDir)
 {
     struct stat info;
-    std::string strLog = m_strWorkDir + "/server_log.txt";
-    m_nLogSizeAtLaunch = stat(strLog.c_str(), &info) == 0 && S_ISREG(info.st_mode) ? (long)info.st_size : -1;
+    std::string strLog = strWorkDir + "/server_log.txt";
+    return stat(strLog.c_str(), &info) == 0 && S_ISREG(info.st_mode) ? (long)info.st_size : -1;
+}
+
+bool CServerProcess::Launch()
+{
+    m_nLogSizeAtLaunch = LogFileSize(m_strWorkDir);
     int fds[2];
     if (pipe(fds) != 0)
         return false;
@@ -262,8 +268,7 @@ bool CServerProcess::LostItsPort(bool bStillTaken)
 void CServerProcess::RestoreLogFile() const
 {
     std::string strLog = m_strWorkDir + "/server_log.txt";
-    struct stat info;
-    if (stat(strLog.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
+    if (LogFileSize(m_strWorkDir) < 0)
         return;
     if (m_nLogSizeAtLaunch < 0)
         unlink(strLog.c_str());
