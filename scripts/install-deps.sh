@@ -1,10 +1,16 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build and the tests need, when any is missing.
+# Installs the Debian packages a build needs, when any is missing:
+#   install-deps.sh server   what building the server alone needs (the run command)
+#   install-deps.sh          that, and the test and benchmark libraries
+#   install-deps.sh fuzz     all of it, and clang with its compiler runtime (libFuzzer, the sanitizers)
 set -euo pipefail
-# With the argument "fuzz", also clang and its compiler runtime (libFuzzer, the sanitizers), which
-# build the fuzz targets; the server alone does not need them.
-PKGS=(g++ cmake ninja-build make openssl patch libgtest-dev libgmock-dev googletest libbenchmark-dev)
-[ "${1:-}" = fuzz ] && PKGS+=(clang libclang-rt-dev)
+PKGS=(g++ cmake ninja-build make openssl patch)
+case "${1:-}" in
+    server) ;;
+    "") PKGS+=(libgtest-dev libgmock-dev googletest libbenchmark-dev) ;;
+    fuzz) PKGS+=(libgtest-dev libgmock-dev googletest libbenchmark-dev clang libclang-rt-dev) ;;
+    *) echo "usage: $0 [server|fuzz]" >&2; exit 2 ;;
+esac
 MISSING=()
 for P in "${PKGS[@]}"; do
     dpkg-query -W -f='${Status}' "$P" 2>/dev/null | grep -q "install ok installed" || MISSING+=("$P")

@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and starts the server with its defaults in run/.
+# Installs what the server needs, builds the server alone, and starts it with its defaults in run/.
+# The tests and benchmarks are left out of this build folder (build-server/), so neither their
+# libraries nor their build time are needed to run the server.
 set -euo pipefail
 TOP=$(cd "$(dirname "$0")/.." && pwd)
-"$TOP/scripts/install-deps.sh"
-BUILD_TARGET=drux-server "$TOP/scripts/build.sh"
+BUILD_DIR=${BUILD_DIR:-$TOP/build-server}
+"$TOP/scripts/install-deps.sh" server
+BUILD_DIR="$BUILD_DIR" BUILD_TARGET=drux-server "$TOP/scripts/build.sh" -DDRUX_BUILD_TESTS=OFF -DDRUX_BUILD_BENCH=OFF
 mkdir -p "$TOP/run"
 cd "$TOP/run"
-exec "$TOP/build/server/core/drux-server" "$@"
+exec "$BUILD_DIR/server/core/drux-server" "$@"

@@ -31,7 +31,7 @@ TEST(Startup, LogFileIsAppendedWithLoggedLinesOnly)
                                "Warning: parameters for 'maxplayers' in config were not as expected\n\n";
     for (int nRun = 0; nRun < 2; ++nRun)
     {
-        ASSERT_TRUE(nRun == 0 ? server.Launch() : server.Relaunch());
+        ASSERT_TRUE(nRun == 0 ? server.LaunchAndWait() : server.RelaunchAndWait());
         ASSERT_TRUE(server.WaitForLine("Max players:", 10000));
         ASSERT_TRUE(server.Stop(SIGINT));
         EXPECT_EQ(server.ExitStatus(), 0);
@@ -70,8 +70,7 @@ TEST(Startup, MissingLogFileStillRuns)
     CServerProcess server;
     ServerOptions opts;
     opts.files = {{"server_log.txt/keep", ""}}; // a folder where the log file would be
-    ASSERT_TRUE(server.Start(opts));
-    ASSERT_TRUE(server.WaitForLine("** Started DRUX 0.4 Server **", 10000));
+    ASSERT_TRUE(server.StartAndWait(opts));
     EXPECT_EQ(server.Output().rfind("Failed to open server_log.txt in append mode.\n", 0), 0u);
     ASSERT_TRUE(server.Stop());
     EXPECT_EQ(server.ExitStatus(), 0);

@@ -151,9 +151,10 @@ bool CServerProcess::Prepare(const ServerOptions& opts)
             return false;
 
     m_args.clear();
+    m_bPickedPort = opts.bPassPort;
     if (opts.bPassPort)
     {
-        m_wPort = FindFreeUdpPort();
+        m_wPort = opts.wFirstPort != 0 ? opts.wFirstPort : FindFreeUdpPort();
         if (m_wPort == 0)
             return false;
         m_args.push_back("-port");
@@ -163,8 +164,17 @@ bool CServerProcess::Prepare(const ServerOptions& opts)
     return true;
 }
 
+// The size of the server's log file in the folder, -1 when there is no such regular file.
+static long LogFileSize(const std::string& strWorkDir)
+{
+    struct stat info;
+    std::string strLog = strWorkDir + "/server_log.txt";
+    return stat(strLog.c_str(), &info) == 0 && S_ISREG(info.st_mode) ? (long)info.st_size : -1;
+}
+
 bool CServerProcess::Launch()
 {
+    m_nLogSizeAtLaunch = LogFileSize(m_strWorkDir);
     int fds[2];
     if (pipe(fds) != 0)
         return false;
@@ -230,15 +240,55 @@ long CServerProcess::ResidentKib() const
 
 bool CServerProcess::StartAndWait(const ServerOptions& opts, int nTimeoutMs)
 {
-    if (!Start(opts))
+    return Start(opts) && WaitRetryingPort(false, nTimeoutMs);
+}
+
+bool CServerProcess::StartAndWaitForExit(const ServerOptions& opts, int nTimeoutMs)
+{
+    return Start(opts) && WaitRetryingPort(true, nTimeoutMs);
+}
+
+bool CServerProcess::LaunchAndWait(int nTimeoutMs)
+{
+    return Launch() && WaitRetryingPort(false, nTimeoutMs);
+}
+
+bool CServerProcess::RelaunchAndWait(int nTimeoutMs)
+{
+    return Relaunch() && WaitRetryingPort(false, nTimeoutMs);
+}
+
+bool CServerProcess::LostItsPort(bool bStillTaken)
+{
+    if (!m_bPickedPort || !WaitForExit(1000) || CountLines("Port in use?") == 0)
         return false;
+    return !bStillTaken || !IsUdpPortFree(m_wPort);
+}
+
+void CServerProcess::RestoreLogFile() const
+{
+    std::string strLog = m_strWorkDir + "/server_log.txt";
+    if (LogFileSize(m_strWorkDir) < 0)
+        return;
+    if (m_nLogSizeAtLaunch < 0)
+        unlink(strLog.c_str());
+    else if (truncate(strLog.c_str(), (off_t)m_nLogSizeAtLaunch) != 0)
+    {
+        // The test that reads the log will see the extra lines and say so.
+    }
+}
+
+bool CServerProcess::WaitRetryingPort(bool bUntilExit, int nTimeoutMs)
+{
     // Another process may still take the port between the pick and the server's bind: pick again.
     for (int nTry = 0;; ++nTry)
     {
-        if (WaitForLine(STARTED_LINE, nTimeoutMs))
+        bool bDone = bUntilExit ? WaitForExit(nTimeoutMs) : WaitForLine(STARTED_LINE, nTimeoutMs);
+        if (bDone && !(bUntilExit && LostItsPort(true)))
             return true;
-        if (nTry == PORT_RETRIES || !opts.bPassPort || !WaitForExit(1000) || CountLines("Port in use?") == 0)
-            return false;
+        if (nTry == PORT_RETRIES || !LostItsPort(bUntilExit))
+            return bUntilExit && bDone;
+        RestoreLogFile();
         m_wPort = FindFreeUdpPort();
         if (m_wPort == 0)
             return false;

@@ -19,6 +19,7 @@ struct ServerOptions
     std::vector<std::pair<std::string, std::string>> files;  // relative path -> contents
     std::vector<std::pair<std::string, std::string>> copies; // relative path -> absolute source file
     bool bPassPort = true; // pass "-port <free port>" first on the command line
+    u16 wFirstPort = 0;    // with bPassPort: the port of the first start; 0 picks a free one
 };
 
 class CServerProcess
@@ -30,16 +31,26 @@ public:
     /// Kills a server that still runs and removes the working folder.
     ~CServerProcess();
 
-    /// Makes the working folder and its files, picks a free UDP port and starts the server.
+    /// Makes the working folder and its files, picks a free UDP port and starts the server. It does
+    /// not wait, so a port taken before the server binds it is not retried: the tests whose server
+    /// should bind use StartAndWait, those whose server should exit StartAndWaitForExit.
     bool Start(const ServerOptions& opts);
     /// Start, then wait until the server says it has started. When the picked port was taken
     /// before the server could bind it, the server is started again on another one.
     bool StartAndWait(const ServerOptions& opts, int nTimeoutMs = 10000);
-    /// Prepares the working folder only; RunInWorkDir then starts the server in it.
+    /// Start, then wait for the exit. An exit because another process took the picked port is
+    /// retried on another one, so the exit seen is the one the server's own start-up chose.
+    bool StartAndWaitForExit(const ServerOptions& opts, int nTimeoutMs = 10000);
+    /// Prepares the working folder only; Launch or LaunchAndWait then starts the server in it.
     bool Prepare(const ServerOptions& opts);
     bool Launch();
+    /// Launch, then wait until the server says it has started, retrying on a taken port as
+    /// StartAndWait does.
+    bool LaunchAndWait(int nTimeoutMs = 10000);
     /// After an exit: starts the server again in the same folder, with a fresh console capture.
     bool Relaunch();
+    /// Relaunch, then wait until the server says it has started, retrying on a taken port.
+    bool RelaunchAndWait(int nTimeoutMs = 10000);
     /// A console line containing the text, seen already or arriving within the time-out.
     bool WaitForLine(const std::string& strSubstring, int nTimeoutMs);
     /// How many console lines so far contain the text.
@@ -63,6 +74,18 @@ public:
 private:
     void ReadLoop();
     bool ReapLocked(int nTimeoutMs, std::unique_lock<std::mutex>& lock);
+    /// Waits for the started line (bUntilExit false) or for the exit, relaunching on another port
+    /// while the run ended because its port was taken.
+    bool WaitRetryingPort(bool bUntilExit, int nTimeoutMs);
+    /// True when the run has exited because the port the harness picked could not be bound; with
+    /// bStillTaken, only when another process holds the port now (a bind host the system cannot
+    /// use fails with the same line on a free port).
+    bool LostItsPort(bool bStillTaken);
+    /// Cuts the log file back to what it held before the launch, so a retried start leaves no line.
+    void RestoreLogFile() const;
+
+    bool m_bPickedPort = false;
+    long m_nLogSizeAtLaunch = -1; // -1: there was no log file
 
     std::string m_strWorkDir;
     std::vector<std::string> m_args;

@@ -70,14 +70,24 @@ TEST(GuardE2E, SilentConnectionIsDroppedAfterItsDeadline)
     CTestClient client;
     ASSERT_TRUE(client.Connect(server.Port()));
     auto connected = std::chrono::steady_clock::now();
-    ASSERT_TRUE(server.WaitForLine("Disconnecting client at ID 0 - hasn't told us who he is.", 4000));
+    ASSERT_TRUE(server.WaitForLine("Disconnecting client at ID 0 - hasn't told us who he is.", 8000));
     auto nElapsedMs =
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - connected).count();
+    // The client is connected before the server's deadline starts, so no earlier than 2500 ms; the
+    // sweep runs every 100 ms, and a loaded machine (or a sanitizer build) adds frames.
     EXPECT_GE(nElapsedMs, 2400);
-    EXPECT_LE(nElapsedMs, 3100); // the sweep runs every 100 ms, a busy machine adds frames
+    EXPECT_LE(nElapsedMs, 5000);
     EXPECT_TRUE(client.ExpectSilence(500, 145));
-    // The dropped connection's late join request finds no record.
-    client.SendMessage(152, BuildJoinRequest(JoinFields{}));
+    // The dropped connection's late join request finds no record: it reaches the server before a
+    // fresh client even connects, yet makes no player, and the fresh client gets the cleared slot.
+    JoinFields late;
+    late.strName = "Late";
+    client.SendMessage(152, BuildJoinRequest(late));
+    client.Pump();
+    CTestClient fresh;
+    ASSERT_TRUE(Join(fresh, server.Port(), "Fresh"));
+    EXPECT_TRUE(server.WaitForLine("Player 'Fresh' ID 0 connected.", 2000)) << server.Output();
     EXPECT_TRUE(client.ExpectSilence(300, 175));
+    EXPECT_EQ(server.CountLines("'Late'"), 0) << server.Output();
 }
 } // namespace

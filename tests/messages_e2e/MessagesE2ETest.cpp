@@ -34,6 +34,15 @@ std::vector<u8> Bytes(std::initializer_list<int> values)
     return bytes;
 }
 
+// The big-endian u32 that ends a payload (a time-stamped broadcast has the stamp before it).
+u32 TrailingU32(const std::vector<u8>& payload)
+{
+    const size_t n = payload.size();
+    return n < 4 ? 0
+                 : ((u32)payload[n - 4] << 24) | ((u32)payload[n - 3] << 16) | ((u32)payload[n - 2] << 8) |
+                       payload[n - 1];
+}
+
 bool StartServer(CServerProcess& server, ServerOptions opts = {})
 {
     return server.StartAndWait(opts);
@@ -102,14 +111,18 @@ TEST(MessagesE2E, TickArrivesEveryFiveSeconds)
     CTestClient client;
     ASSERT_TRUE(Join(client, server.Port(), "Tester"));
     ASSERT_TRUE(client.WaitFor(173, 3000)); // the join's own
-    ASSERT_TRUE(client.WaitFor(173, 7000));
-    auto first = Clock::now();
+    NetMessage first;
+    ASSERT_TRUE(client.WaitFor(173, 7000, &first));
     NetMessage message;
     ASSERT_TRUE(client.WaitFor(173, 7000, &message));
-    auto nGapMs = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - first).count();
-    // Strictly more than 5000 ms since the last broadcast, seen one frame later; loopback adds little.
-    EXPECT_GE(nGapMs, 4900);
-    EXPECT_LE(nGapMs, 6000);
+    // Each tick carries the server's frame tick it was sent in, so the gap is measured at the server,
+    // free of the test process's own delays: strictly more than 5000 ms since the last broadcast,
+    // sent in the first frame after that. A loaded machine may stretch a frame, hence the margin.
+    ASSERT_GE(first.payload.size(), 4u);
+    ASSERT_GE(message.payload.size(), 4u);
+    const u32 dwServerGapMs = TrailingU32(message.payload) - TrailingU32(first.payload);
+    EXPECT_GT(dwServerGapMs, 5000u);
+    EXPECT_LE(dwServerGapMs, 6000u);
     // With the clock stopped no further time message arrives after the join's.
     EXPECT_EQ(client.Count(171), 1);
 }

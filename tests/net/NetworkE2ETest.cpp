@@ -92,8 +92,7 @@ TEST(NetworkE2E, UnusableBindHostExitsWithStatusOne)
         CServerProcess server;
         ServerOptions opts;
         opts.strServerCfg = "bindhost " + strHost + "\n";
-        ASSERT_TRUE(server.Start(opts));
-        ASSERT_TRUE(server.WaitForExit(10000)) << szHost;
+        ASSERT_TRUE(server.StartAndWaitForExit(opts)) << szHost;
         EXPECT_EQ(server.ExitStatus(), 1) << szHost;
         std::string strLine = std::string("Unable to start server on host: ") + szHost +
                               " port: " + std::to_string(server.Port()) + ". Port in use?";

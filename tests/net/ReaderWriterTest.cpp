@@ -52,7 +52,7 @@ TEST(MessageReader, EmptyAndNullPayloads)
     EXPECT_EQ(empty.BytesLeft(), 0u);
 }
 
-TEST(MessageWriter, WritesTheIdAndTakesTheModeFromTheCatalogue)
+TEST(MessageWriter, WritesTheIdFirstAndSendsNothingThroughALayerThatIsNotStarted)
 {
     CNetwork network; // not started: sends go nowhere, but ids are written
     g_pNetwork = &network;

@@ -54,8 +54,8 @@ TEST(PluginEvents, FrameSlotFilledDuringInitialiseIsCalledFromTheFirstFrame)
 TEST(PluginEvents, RefusedInitialiseEndsStartUp)
 {
     CServerProcess server;
-    ASSERT_TRUE(server.Start(PluginServerOptions("a b c", {"a", "b", "c"}, {{"b", "initialise_result 0\n"}})));
-    ASSERT_TRUE(server.WaitForExit(10000));
+    ASSERT_TRUE(
+        server.StartAndWaitForExit(PluginServerOptions("a b c", {"a", "b", "c"}, {{"b", "initialise_result 0\n"}})));
     EXPECT_EQ(server.ExitStatus(), 1);
     std::vector<std::string> lines = server.Lines();
     int nA = LineIndex(lines, "[a] OnServerInitialise");
@@ -102,8 +102,7 @@ TEST(PluginEvents, ShutdownCallbackRunsOnInterrupt)
 TEST(PluginEvents, QuitDuringStartUpRunsNoFrame)
 {
     CServerProcess server;
-    ASSERT_TRUE(server.Start(PluginServerOptions("a", {"a"}, {{"a", "quit_in_init 1\n"}})));
-    ASSERT_TRUE(server.WaitForExit(10000));
+    ASSERT_TRUE(server.StartAndWaitForExit(PluginServerOptions("a", {"a"}, {{"a", "quit_in_init 1\n"}})));
     EXPECT_EQ(server.ExitStatus(), 0);
     EXPECT_EQ(server.CountLines("[a] OnServerInitialise"), 1);
     EXPECT_EQ(server.CountLines("[a] OnServerFrame"), 0) << server.Output();

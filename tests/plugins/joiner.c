@@ -6,7 +6,8 @@
  *   unban ADDRESS      UnbanIP(ADDRESS) in the first frame, after the bans
  *   kick_on_connect 1  KickPlayer in OnPlayerConnect
  *   ban_on_connect 1   BanPlayer in OnPlayerConnect
- * Results are logged as "[joiner] ...". */
+ *   probe_on_disconnect 1  the player functions on the leaver inside OnPlayerDisconnect
+ * OnServerShutdown is logged. Results are logged as "[joiner] ...". */
 #include "plugin/DruxPlugin.h"
 #include "TestPluginConfig.h"
 
@@ -20,6 +21,7 @@ static int s_bVeto;
 static char s_szRename[64];
 static int s_bKickOnConnect;
 static int s_bBanOnConnect;
+static int s_bProbeOnDisconnect;
 static int s_bFirstFrameDone;
 static int s_nActions;
 static char s_szActionKind[MAX_ACTIONS][32];
@@ -35,6 +37,8 @@ static void OnConfigLine(const char* szKey, const char* szValue)
         sscanf(szValue, "%d", &s_bKickOnConnect);
     else if (strcmp(szKey, "ban_on_connect") == 0)
         sscanf(szValue, "%d", &s_bBanOnConnect);
+    else if (strcmp(szKey, "probe_on_disconnect") == 0)
+        sscanf(szValue, "%d", &s_bProbeOnDisconnect);
     else if ((strcmp(szKey, "ban") == 0 || strcmp(szKey, "unban") == 0) && s_nActions < MAX_ACTIONS)
     {
         /* The address is the rest of the line, white space included. */
@@ -79,9 +83,34 @@ static void OnPlayerConnect(int32_t playerId)
         s_pFuncs->LogMessage("[joiner] banplayer -> %u", (unsigned)s_pFuncs->BanPlayer(playerId));
 }
 
+/* Each call on the leaver, its result and the error it left, on one line. */
+static void ProbeLeaver(int32_t playerId)
+{
+    char szName[32] = "";
+    unsigned nName = (unsigned)s_pFuncs->GetPlayerName(playerId, szName, sizeof(szName));
+    unsigned nNameError = (unsigned)s_pFuncs->GetLastPluginError();
+    unsigned nConnected = (unsigned)s_pFuncs->IsPlayerConnected(playerId);
+    unsigned nKey = (unsigned)s_pFuncs->GetPlayerKey(playerId);
+    unsigned nKeyError = (unsigned)s_pFuncs->GetLastPluginError();
+    int nState = (int)s_pFuncs->GetPlayerState(playerId);
+    unsigned nStateError = (unsigned)s_pFuncs->GetLastPluginError();
+    unsigned nMessage = (unsigned)s_pFuncs->SendClientMessage(playerId, 0xFFFFFFFFu, "%s", "bye");
+    s_pFuncs->LogMessage("[joiner] leaver id=%d name=%u/%u:%s connected=%u key=%u/%u state=%d/%u message=%u", playerId,
+                         nName, nNameError, szName, nConnected, nKey, nKeyError, nState, nStateError, nMessage);
+    s_pFuncs->LogMessage("[joiner] leaver kick -> %u", (unsigned)s_pFuncs->KickPlayer(playerId));
+    s_pFuncs->LogMessage("[joiner] leaver ban -> %u", (unsigned)s_pFuncs->BanPlayer(playerId));
+}
+
 static void OnPlayerDisconnect(int32_t playerId, uint8_t reason)
 {
     s_pFuncs->LogMessage("[joiner] disconnect id=%d reason=%u", playerId, (unsigned)reason);
+    if (s_bProbeOnDisconnect)
+        ProbeLeaver(playerId);
+}
+
+static void OnServerShutdown(void)
+{
+    s_pFuncs->LogMessage("[joiner] shutdown");
 }
 
 static void OnServerFrame(float elapsedSeconds)
@@ -120,5 +149,6 @@ DRUX_PLUGIN_EXPORT uint32_t DruxPluginInit(PluginFuncs* pFuncs, PluginCallbacks*
     pCallbacks->OnPlayerConnect = OnPlayerConnect;
     pCallbacks->OnPlayerDisconnect = OnPlayerDisconnect;
     pCallbacks->OnServerFrame = OnServerFrame;
+    pCallbacks->OnServerShutdown = OnServerShutdown;
     return 1;
 }
