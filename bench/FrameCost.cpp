@@ -1,12 +1,15 @@
 // Frame cost: the real server beside a bare library server with the same 5 ms loop, measured
 // over the same window, first idle and then with 100 joined players that send nothing.
 // Prints each process's CPU time and the ratio server / bare, for the whole process and for its
-// main thread. Usage: drux_bench_frame_cost [window seconds, default 15]
+// main thread, and what the main thread spends each time it runs. The machine's other load moves
+// single windows a lot, so each case is measured in several windows and the median ratio closes it.
+// Usage: drux_bench_frame_cost [window seconds, default 10] [windows per case, default 3]
 #include "harness/ServerProcess.h"
 #include "netclient/JoinClient.h"
 
 #include <atomic>
 #include <chrono>
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -27,11 +30,13 @@ constexpr int LOCAL_HOSTS = 8; // bots spread over 127.0.0.1 to 127.0.0.8
 constexpr int PUMP_INTERVAL_MS = 10;
 constexpr int SETTLE_MS = 3000;
 
-/// CPU time used so far: utime + stime in clock ticks, and the scheduler's run time in ns.
+/// CPU time used so far: utime + stime in clock ticks, the scheduler's run time in ns and the
+/// number of times it ran (for a main thread, about one per frame).
 struct SCpu
 {
     long long nTicks = 0;
     long long nRunNs = 0;
+    long long nRuns = 0;
 };
 
 // utime and stime are fields 14 and 15; the name in field 2 may hold blanks, so count after ')'.
@@ -57,12 +62,16 @@ long long StatTicks(const std::string& strStatPath)
     return nUser + nSystem;
 }
 
-long long SchedRunNs(const std::string& strTaskDir)
+// schedstat: run time in ns, time spent waiting to run, number of times run.
+void AddSchedStat(const std::string& strTaskDir, SCpu& cpu)
 {
     std::ifstream file(strTaskDir + "/schedstat");
-    long long nRunNs = -1;
-    file >> nRunNs;
-    return nRunNs;
+    long long nRunNs = 0, nWaitNs = 0, nRuns = 0;
+    if (file >> nRunNs >> nWaitNs >> nRuns)
+    {
+        cpu.nRunNs += nRunNs;
+        cpu.nRuns += nRuns;
+    }
 }
 
 SCpu ProcessCpu(int nPid)
@@ -76,7 +85,7 @@ SCpu ProcessCpu(int nPid)
         while (dirent* pEntry = readdir(pDir))
         {
             if (pEntry->d_name[0] != '.')
-                cpu.nRunNs += SchedRunNs(strProc + "/task/" + pEntry->d_name);
+                AddSchedStat(strProc + "/task/" + pEntry->d_name, cpu);
         }
         closedir(pDir);
     }
@@ -86,7 +95,10 @@ SCpu ProcessCpu(int nPid)
 SCpu MainThreadCpu(int nPid)
 {
     const std::string strTask = "/proc/" + std::to_string(nPid) + "/task/" + std::to_string(nPid);
-    return SCpu{StatTicks(strTask + "/stat"), SchedRunNs(strTask)};
+    SCpu cpu;
+    cpu.nTicks = StatTicks(strTask + "/stat");
+    AddSchedStat(strTask, cpu);
+    return cpu;
 }
 
 // The bare server as a child process.
@@ -199,36 +211,62 @@ double Ratio(long long nServer, long long nBare)
     return nBare > 0 ? (double)nServer / (double)nBare : 0.0;
 }
 
-// Both processes over the same window.
-void MeasureCase(const char* szCase, int nServerPid, int nBarePid, int nWindowSeconds)
+double Median(std::vector<double> values)
 {
-    const SCpu serverStart = ProcessCpu(nServerPid), bareStart = ProcessCpu(nBarePid);
-    const SCpu serverMainStart = MainThreadCpu(nServerPid), bareMainStart = MainThreadCpu(nBarePid);
-    std::this_thread::sleep_for(std::chrono::seconds(nWindowSeconds));
-    const SCpu serverEnd = ProcessCpu(nServerPid), bareEnd = ProcessCpu(nBarePid);
-    const SCpu serverMainEnd = MainThreadCpu(nServerPid), bareMainEnd = MainThreadCpu(nBarePid);
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0.0 : values[values.size() / 2];
+}
 
+struct SWindow
+{
+    SCpu server, bare, serverMain, bareMain;
+};
+
+SWindow Sample(int nServerPid, int nBarePid)
+{
+    return SWindow{ProcessCpu(nServerPid), ProcessCpu(nBarePid), MainThreadCpu(nServerPid), MainThreadCpu(nBarePid)};
+}
+
+// One line: both processes' CPU over the window by both clocks, and the ratio server / bare.
+double Report(const char* szCase, const char* szWhat, const SCpu& s0, const SCpu& s1, const SCpu& b0, const SCpu& b1)
+{
     const double dMsPerTick = 1000.0 / (double)sysconf(_SC_CLK_TCK);
-    auto report = [&](const char* szWhat, const SCpu& s0, const SCpu& s1, const SCpu& b0, const SCpu& b1) {
-        const long long nServerTicks = s1.nTicks - s0.nTicks, nBareTicks = b1.nTicks - b0.nTicks;
-        const long long nServerNs = s1.nRunNs - s0.nRunNs, nBareNs = b1.nRunNs - b0.nRunNs;
-        printf("%-22s %-8s stat: server %7.0f ms  bare %7.0f ms  ratio %5.2f | run time: server %8.1f ms  bare "
-               "%8.1f ms  ratio %5.2f\n",
-               szCase, szWhat, nServerTicks * dMsPerTick, nBareTicks * dMsPerTick, Ratio(nServerTicks, nBareTicks),
-               nServerNs / 1e6, nBareNs / 1e6, Ratio(nServerNs, nBareNs));
-    };
-    report("process", serverStart, serverEnd, bareStart, bareEnd);
-    report("main", serverMainStart, serverMainEnd, bareMainStart, bareMainEnd);
+    const long long nServerTicks = s1.nTicks - s0.nTicks, nBareTicks = b1.nTicks - b0.nTicks;
+    const long long nServerNs = s1.nRunNs - s0.nRunNs, nBareNs = b1.nRunNs - b0.nRunNs;
+    const long long nServerRuns = std::max(1LL, s1.nRuns - s0.nRuns), nBareRuns = std::max(1LL, b1.nRuns - b0.nRuns);
+    printf("%-18s %-7s stat: server %6.0f ms bare %6.0f ms ratio %5.2f | run time: server %7.1f ms bare %7.1f ms "
+           "ratio %5.2f | per run: server %5.1f us bare %5.1f us\n",
+           szCase, szWhat, nServerTicks * dMsPerTick, nBareTicks * dMsPerTick, Ratio(nServerTicks, nBareTicks),
+           nServerNs / 1e6, nBareNs / 1e6, Ratio(nServerNs, nBareNs), nServerNs / 1e3 / (double)nServerRuns,
+           nBareNs / 1e3 / (double)nBareRuns);
+    return Ratio(nServerNs, nBareNs);
+}
+
+// Both processes over the same windows.
+void MeasureCase(const char* szCase, int nServerPid, int nBarePid, int nWindowSeconds, int nWindows)
+{
+    std::vector<double> processRatios, mainRatios;
+    for (int i = 0; i < nWindows; ++i)
+    {
+        const SWindow start = Sample(nServerPid, nBarePid);
+        std::this_thread::sleep_for(std::chrono::seconds(nWindowSeconds));
+        const SWindow end = Sample(nServerPid, nBarePid);
+        processRatios.push_back(Report(szCase, "process", start.server, end.server, start.bare, end.bare));
+        mainRatios.push_back(Report(szCase, "main", start.serverMain, end.serverMain, start.bareMain, end.bareMain));
+    }
+    printf("%-18s median ratio of run time: process %.2f, main thread %.2f\n", szCase, Median(processRatios),
+           Median(mainRatios));
     fflush(stdout);
 }
 } // namespace
 
 int main(int argc, char** argv)
 {
-    const int nWindowSeconds = argc > 1 ? atoi(argv[1]) : 15;
-    if (nWindowSeconds < 1)
+    const int nWindowSeconds = argc > 1 ? atoi(argv[1]) : 10;
+    const int nWindows = argc > 2 ? atoi(argv[2]) : 3;
+    if (nWindowSeconds < 1 || nWindows < 1)
     {
-        fprintf(stderr, "usage: %s [window seconds]\n", argv[0]);
+        fprintf(stderr, "usage: %s [window seconds] [windows per case]\n", argv[0]);
         return 2;
     }
 
@@ -247,10 +285,10 @@ int main(int argc, char** argv)
         fprintf(stderr, "the bare server did not start\n");
         return 1;
     }
-    printf("server pid %d port %u, bare server pid %d port %u, window %d s\n", server.Pid(), server.Port(),
-           bare.Pid(), wBarePort, nWindowSeconds);
+    printf("server pid %d port %u, bare server pid %d port %u, %d windows of %d s\n", server.Pid(), server.Port(),
+           bare.Pid(), wBarePort, nWindows, nWindowSeconds);
     std::this_thread::sleep_for(std::chrono::milliseconds(SETTLE_MS));
-    MeasureCase("idle", server.Pid(), bare.Pid(), nWindowSeconds);
+    MeasureCase("idle", server.Pid(), bare.Pid(), nWindowSeconds, nWindows);
 
     CBotSwarm bots; // the server's first, then the bare server's
     if (!bots.JoinAll(server.Port()) || !bots.ConnectAll(wBarePort))
@@ -260,7 +298,7 @@ int main(int argc, char** argv)
     }
     bots.StartPumping();
     std::this_thread::sleep_for(std::chrono::milliseconds(SETTLE_MS));
-    MeasureCase("100 silent players", server.Pid(), bare.Pid(), nWindowSeconds);
+    MeasureCase("100 silent players", server.Pid(), bare.Pid(), nWindowSeconds, nWindows);
     bots.StopPumping();
     printf("bots still connected: server %d, bare %d\n", bots.Connected(0, BOT_COUNT),
            bots.Connected(BOT_COUNT, BOT_COUNT));

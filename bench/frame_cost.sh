@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the server, the bare library server and the frame-cost benchmark into BUILD_DIR
-# (default build/, configured with the tests and benchmarks), then runs the benchmark. The one
-# argument is the length of each measuring window in seconds (default 15). Nothing here runs in CI.
+# (default build/, configured with the tests and benchmarks), then runs the benchmark. The
+# arguments are the length of each measuring window in seconds (default 10) and the number of
+# windows per case (default 3). Nothing here runs in CI.
 set -euo pipefail
 TOP=$(cd "$(dirname "$0")/.." && pwd)
 BUILD_DIR=${BUILD_DIR:-$TOP/build}

@@ -66,7 +66,8 @@ public:
 
     /// One frame.
     void Process();
-    /// Hands the server's state to the query responder (end of construction and of every frame).
+    /// Hands the server's state to the query responder (end of construction and of every frame);
+    /// does nothing when neither the settings' nor the player pool's change count moved since.
     void PublishQuerySnapshot();
 
     // Lifecycle and frame timing.
