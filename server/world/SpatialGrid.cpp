@@ -145,21 +145,6 @@ void CSpatialGrid::Remove(CListLink* pLink)
     Unfile(pLink);
 }
 
-i32 CSpatialGrid::NextOccupiedRow(i32 nColumn, i32 nRow, i32 nLastRow) const
-{
-    while (nRow <= nLastRow)
-    {
-        const u64 qwBits = m_qwOccupied[nColumn][nRow / 64] >> (nRow % 64);
-        if (qwBits)
-        {
-            const i32 nFound = nRow + __builtin_ctzll(qwBits);
-            return nFound <= nLastRow ? nFound : -1;
-        }
-        nRow = (nRow / 64 + 1) * 64;
-    }
-    return -1;
-}
-
 void CSpatialGrid::Query(f32 fX, f32 fY, f32 fRadius, GridQueryCallback pfnCallback, void* pContext) const
 {
     if (!m_pCells || !pfnCallback)
@@ -174,11 +159,21 @@ void CSpatialGrid::Query(f32 fX, f32 fY, f32 fRadius, GridQueryCallback pfnCallb
     // walk has still to reach is met there again, as in a walk over every cell.
     for (i32 nColumn = nFirstColumn; nColumn <= nLastColumn; ++nColumn)
     {
-        for (i32 nRow = NextOccupiedRow(nColumn, nFirstRow, nLastRow); nRow >= 0;
-             nRow = NextOccupiedRow(nColumn, nRow + 1, nLastRow))
+        const u64* pqwBits = m_qwOccupied[nColumn];
+        CListLink* pColumn = m_pCells + nColumn;
+        for (i32 nRow = nFirstRow; nRow <= nLastRow;)
         {
-            WalkList<void>(&m_pCells[nRow * m_nColumns + nColumn],
-                           [&](void* pOwner) { pfnCallback(pOwner, pContext); });
+            const u64 qwBits = pqwBits[nRow / 64] >> (nRow % 64);
+            if (!qwBits)
+            {
+                nRow = (nRow / 64 + 1) * 64;
+                continue;
+            }
+            nRow += __builtin_ctzll(qwBits);
+            if (nRow > nLastRow)
+                break;
+            WalkList<void>(pColumn + nRow * m_nColumns, [&](void* pOwner) { pfnCallback(pOwner, pContext); });
+            ++nRow;
         }
     }
 }

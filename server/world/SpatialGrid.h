@@ -72,8 +72,6 @@ private:
     static i32 ClampIndex(i32 nIndex, i32 nCount);
     /// Takes the link out of its cell and clears the cell's bit when it became empty.
     void Unfile(CListLink* pLink);
-    /// The first row from nRow to nLastRow whose cell in the column is occupied; -1 when none.
-    i32 NextOccupiedRow(i32 nColumn, i32 nRow, i32 nLastRow) const;
 
     f32 m_fMinX = 0.0f;
     f32 m_fMinY = 0.0f;
