@@ -1,5 +1,8 @@
 // The cost of a server-browser query and of the per-frame publication behind it.
+#include "core/Core.h"
+#include "core/Globals.h"
 #include "core/QueryResponder.h"
+#include "world/PlayerPool.h"
 
 #include <benchmark/benchmark.h>
 
@@ -61,6 +64,34 @@ void BM_PublishChanged(benchmark::State& state)
         responder.Publish(snapshot);
     }
 }
+// The server's own publication at the end of a frame, with 100 players of 23-character names.
+// Nothing changed: a compare of the change counts. A setting changed: the whole snapshot is
+// gathered, formatted and compared, as every frame did before the counts.
+void CoreFrame(benchmark::State& state, bool bChangeEachFrame)
+{
+    CCore core{CCore::DefaultsOnly{}};
+    g_pCore = &core;
+    core.SetMaxPlayers(100);
+    core.CreatePlayerPool();
+    for (u32 i = 0; i < QUERY_SLOT_COUNT; ++i)
+    {
+        char szName[QUERY_NAME_SIZE];
+        snprintf(szName, sizeof(szName), "Player_%016u", i);
+        core.GetPlayerPool()->Create(i, szName, "id", "id2");
+    }
+    core.PublishQuerySnapshot();
+    for (auto _ : state)
+    {
+        if (bChangeEachFrame)
+            core.SetMapName("Corvanna");
+        core.PublishQuerySnapshot();
+    }
+    core.GetPlayerPool()->DeleteAll();
+    g_pCore = nullptr;
+}
+
+void BM_CoreFrameUnchanged100(benchmark::State& state) { CoreFrame(state, false); }
+void BM_CoreFrameAfterAChange100(benchmark::State& state) { CoreFrame(state, true); }
 } // namespace
 
 BENCHMARK(BM_QueryInfo);
@@ -68,4 +99,6 @@ BENCHMARK(BM_QueryClientsFull);
 BENCHMARK(BM_QueryPing);
 BENCHMARK(BM_PublishUnchanged);
 BENCHMARK(BM_PublishChanged);
+BENCHMARK(BM_CoreFrameUnchanged100);
+BENCHMARK(BM_CoreFrameAfterAChange100);
 BENCHMARK_MAIN();

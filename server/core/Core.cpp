@@ -138,6 +138,12 @@ void CCore::AddPlayersToSnapshot(QuerySnapshot& snapshot) const
 
 void CCore::PublishQuerySnapshot()
 {
+    // Nothing the answers show changes without bumping one of the two counts.
+    const u64 qwVersion = ((u64)m_dwQueryChangeCount << 32) | (m_pPlayerPool ? m_pPlayerPool->GetChangeCount() : 0);
+    if (m_bQueryPublished && qwVersion == m_qwPublishedQueryVersion)
+        return;
+    m_qwPublishedQueryVersion = qwVersion;
+    m_bQueryPublished = 1;
     QuerySnapshot snapshot;
     memset(&snapshot, 0, sizeof(snapshot));
     SafeStrCopyFits(snapshot.szVersion, m_szVersion, sizeof(snapshot.szVersion));
@@ -187,6 +193,9 @@ void CCore::SetDefaults()
     m_nTimeRate = 0;
     memset(m_qwProfileTime, 0, sizeof(m_qwProfileTime));
     m_dwLastPerfReport = 0;
+    m_dwQueryChangeCount = 0;
+    m_qwPublishedQueryVersion = 0;
+    m_bQueryPublished = 0;
     m_WorldSettings = WorldSettingsData{0x2620, 0.008f, 1.0f, 6.0f, 10000.0f, 0};
     m_FadeSettings = FadeSettingsData{4096, 2048, 2.0f, 3.0f, 0xC8C8C8, 4000, 2000};
     SafeStrCopyFits(m_szVersion, "04rel004", sizeof(m_szVersion));

@@ -66,7 +66,8 @@ public:
 
     /// One frame.
     void Process();
-    /// Hands the server's state to the query responder (end of construction and of every frame).
+    /// Hands the server's state to the query responder (end of construction and of every frame);
+    /// does nothing when neither the settings' nor the player pool's change count moved since.
     void PublishQuerySnapshot();
 
     // Lifecycle and frame timing.
@@ -265,6 +266,8 @@ private:
     void CloseSlot(i32 nSlot, bool bSilent);
     void ProcessPlayers();
     void AddPlayersToSnapshot(QuerySnapshot& snapshot) const;
+    /// Called by every change to a setting the query answers show.
+    void NoteQueryChange() { ++m_dwQueryChangeCount; }
     void ProcessPerformanceReport();
     void ProcessPluginFrame(f32 fElapsedSeconds);
 
@@ -306,6 +309,9 @@ private:
     u64 m_qwProfileTime[PROFILE_SLOT_COUNT];
     u32 m_dwLastPerfReport;
     u32 m_dwTickCount;
+    u32 m_dwQueryChangeCount;       // with the pool's change count: the version the query answers show
+    u64 m_qwPublishedQueryVersion;
+    u8 m_bQueryPublished;
     WorldSettingsData m_WorldSettings;
     FadeSettingsData m_FadeSettings;
     char m_szVersion[12];

@@ -30,6 +30,7 @@ static i32 ParseDecimal(const char* szText, bool* pbHadDigits)
 
 void CCore::ParseCommandLine(int argc, char** argv)
 {
+    NoteQueryChange();
     for (int i = 1; i < argc; ++i)
     {
         const char* szArg = argv[i];
@@ -133,6 +134,7 @@ static int ScanNumberValue(const char* szLine, i32* pnValue)
 
 void CCore::ParseConfigLine(char* szLine)
 {
+    NoteQueryChange();
     // The line end, and a carriage return before it, are not part of the line.
     size_t nLength = strlen(szLine);
     if (nLength > 0 && szLine[nLength - 1] == '\n')
@@ -200,6 +202,7 @@ void CCore::ParseConfigLine(char* szLine)
 
 void CCore::ApplyAppendName()
 {
+    NoteQueryChange();
     size_t nSuffix = strlen(m_szAppendName);
     if (nSuffix == 0)
         return;

@@ -27,6 +27,7 @@ void CCore::GetBindHost(char* szBuffer, u32 nSize) const
 
 bool CCore::SetServerName(const char* szName)
 {
+    NoteQueryChange();
     bool bFitted = SafeStrCopyFits(m_szServerName, szName, sizeof(m_szServerName));
     ApplyAppendName();
     SendServerName();
@@ -35,6 +36,7 @@ bool CCore::SetServerName(const char* szName)
 
 bool CCore::SetPassword(const char* szPassword)
 {
+    NoteQueryChange();
     bool bFitted = SafeStrCopyFits(m_szPassword, szPassword, sizeof(m_szPassword));
     if (g_pNetwork)
         g_pNetwork->SetPassword(m_szPassword);
@@ -43,11 +45,13 @@ bool CCore::SetPassword(const char* szPassword)
 
 bool CCore::SetGameModeText(const char* szText)
 {
+    NoteQueryChange();
     return SafeStrCopyFits(m_szGameModeText, szText, sizeof(m_szGameModeText));
 }
 
 bool CCore::SetMapName(const char* szName)
 {
+    NoteQueryChange();
     return SafeStrCopyFits(m_szMapName, szName, sizeof(m_szMapName));
 }
 
@@ -58,11 +62,13 @@ bool CCore::SetAdminPassword(const char* szPassword)
 
 bool CCore::SetVersion(const char* szVersion)
 {
+    NoteQueryChange();
     return SafeStrCopyFits(m_szVersion, szVersion, sizeof(m_szVersion));
 }
 
 void CCore::SetMaxPlayers(i32 nMaxPlayers)
 {
+    NoteQueryChange();
     if (nMaxPlayers < 1)
         nMaxPlayers = 1;
     if (nMaxPlayers > m_nMaxPlayersCap)

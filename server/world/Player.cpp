@@ -155,6 +155,8 @@ bool CPlayer::SetName(const char* szName)
     char szOld[PLAYER_NAME_SIZE];
     SafeStrCopy(szOld, m_szName, sizeof(szOld));
     SafeStrCopy(m_szName, szNew, sizeof(m_szName));
+    if (pPool)
+        pPool->NoteNameChange();
     SendPlayerNameMessage(*this);
     if (g_pPluginManager)
         g_pPluginManager->NotifyPlayerNameChange(this, szOld, m_szName);

@@ -32,7 +32,7 @@ bool ValidateNickname(char* szName)
     return true;
 }
 
-CPlayerPool::CPlayerPool() : m_nCount(0)
+CPlayerPool::CPlayerPool() : m_nCount(0), m_dwChangeCount(0)
 {
     memset(m_pPlayers, 0, sizeof(m_pPlayers));
     memset(m_dwSerials, 0, sizeof(m_dwSerials));
@@ -54,6 +54,7 @@ bool CPlayerPool::Create(u32 nSlot, char* szName, const char* szUniqueId, const 
     if (!pPlayer)
         return false;
     m_pPlayers[nSlot] = pPlayer;
+    ++m_dwChangeCount;
     // A plugin may delete the player inside its callback; the lock makes that wait for the release.
     CEntityLock lock(pPlayer);
     if (g_pPluginManager)
@@ -83,6 +84,7 @@ void CPlayerPool::ReleaseSlot(i32 nSlot)
         return;
     m_pPlayers[nSlot] = nullptr;
     --m_nCount;
+    ++m_dwChangeCount;
 }
 
 void CPlayerPool::LinkNode(CPlayer* pPlayer, CListLink* pLink)

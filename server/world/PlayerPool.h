@@ -46,6 +46,11 @@ public:
     i32 GetCount() const { return m_nCount; }
     /// How many players the slot has had.
     u32 GetSerial(u32 nSlot) const { return nSlot < (u32)PLAYER_POOL_SLOTS ? m_dwSerials[nSlot] : 0; }
+    /// Grows whenever a slot is taken or freed or a player's name changes: the server's query
+    /// answers are rebuilt only when it moved.
+    u32 GetChangeCount() const { return m_dwChangeCount; }
+    /// Called by the player when its name changed.
+    void NoteNameChange() { ++m_dwChangeCount; }
     /// Appends the link at the tail of the list when its owner is not yet set.
     void LinkNode(CPlayer* pPlayer, CListLink* pLink);
 
@@ -64,4 +69,5 @@ private:
     u32 m_dwSerials[PLAYER_POOL_SLOTS];
     CListLink m_ListHead;
     i32 m_nCount;
+    u32 m_dwChangeCount;
 };

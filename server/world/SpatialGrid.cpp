@@ -2,6 +2,7 @@
 
 #include "world/FloatConvert.h"
 
+#include <cstdint>
 #include <new>
 
 namespace
@@ -106,19 +107,42 @@ CListLink* CSpatialGrid::GetCell(i32 nColumn, i32 nRow) const
     return &m_pCells[nRow * m_nColumns + nColumn];
 }
 
+void CSpatialGrid::Unfile(CListLink* pLink)
+{
+    // The only entry of a cell has the head on both sides.
+    CListLink* pHead = pLink->m_pPrev;
+    const bool bWasAlone = pLink->IsLinked() && pHead == pLink->m_pNext;
+    UnlinkEntityNode(pLink);
+    if (!bWasAlone)
+        return;
+    // A link filed in another grid's cell leaves this grid's bits alone.
+    const uintptr_t nOffset = reinterpret_cast<uintptr_t>(pHead) - reinterpret_cast<uintptr_t>(m_pCells);
+    const uintptr_t nCells = static_cast<uintptr_t>(m_nColumns) * static_cast<uintptr_t>(m_nRows);
+    if (nOffset % sizeof(CListLink) != 0 || nOffset / sizeof(CListLink) >= nCells)
+        return;
+    const i32 nIndex = static_cast<i32>(nOffset / sizeof(CListLink));
+    const i32 nRow = nIndex / m_nColumns;
+    m_qwOccupied[nIndex % m_nColumns][nRow / 64] &= ~(1ull << (nRow % 64));
+}
+
 void CSpatialGrid::Insert(void* pOwner, CListLink* pLink, f32 fX, f32 fY)
 {
     if (!m_pCells || !pLink)
         return;
-    UnlinkEntityNode(pLink);
-    LinkNode(GetCell(GetCellX(fX), GetCellY(fY)), pOwner, pLink);
+    Unfile(pLink);
+    if (!pOwner)
+        return;
+    const i32 nColumn = GetCellX(fX);
+    const i32 nRow = GetCellY(fY);
+    LinkNode(GetCell(nColumn, nRow), pOwner, pLink);
+    m_qwOccupied[nColumn][nRow / 64] |= 1ull << (nRow % 64);
 }
 
 void CSpatialGrid::Remove(CListLink* pLink)
 {
     if (!m_pCells || !pLink)
         return;
-    UnlinkEntityNode(pLink);
+    Unfile(pLink);
 }
 
 void CSpatialGrid::Query(f32 fX, f32 fY, f32 fRadius, GridQueryCallback pfnCallback, void* pContext) const
@@ -131,9 +155,25 @@ void CSpatialGrid::Query(f32 fX, f32 fY, f32 fRadius, GridQueryCallback pfnCallb
     const i32 nLastRow = GetCellY(fY + fRadius);
     if (nFirstColumn > nLastColumn)
         return;
+    // The bits are read again after every cell: a callback that moves its entry into a cell the
+    // walk has still to reach is met there again, as in a walk over every cell.
     for (i32 nColumn = nFirstColumn; nColumn <= nLastColumn; ++nColumn)
     {
-        for (i32 nRow = nFirstRow; nRow <= nLastRow; ++nRow)
-            WalkList<void>(GetCell(nColumn, nRow), [&](void* pOwner) { pfnCallback(pOwner, pContext); });
+        const u64* pqwBits = m_qwOccupied[nColumn];
+        CListLink* pColumn = m_pCells + nColumn;
+        for (i32 nRow = nFirstRow; nRow <= nLastRow;)
+        {
+            const u64 qwBits = pqwBits[nRow / 64] >> (nRow % 64);
+            if (!qwBits)
+            {
+                nRow = (nRow / 64 + 1) * 64;
+                continue;
+            }
+            nRow += __builtin_ctzll(qwBits);
+            if (nRow > nLastRow)
+                break;
+            WalkList<void>(pColumn + nRow * m_nColumns, [&](void* pOwner) { pfnCallback(pOwner, pContext); });
+            ++nRow;
+        }
     }
 }

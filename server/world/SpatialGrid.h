@@ -20,7 +20,8 @@ typedef bool (*GridQueryCallback)(void* pOwner, void* pContext);
 /// Answers "which entities may lie within a radius of a point" by visiting every entity of the cells
 /// that cover the square around the point; the caller makes the exact distance test itself.
 /// Only x and y count. The grid owns its cell heads; the links belong to the entities that embed them.
-/// A link is filed in a cell exactly while its owner is set. Until Init every operation does nothing.
+/// A link is filed in a cell exactly while its owner is set, and enters a cell only through Insert or
+/// Move (a query skips the cells these never filed into). Until Init every operation does nothing.
 /// Main thread only; nothing allocates after Init.
 class CSpatialGrid
 {
@@ -64,8 +65,13 @@ public:
     i32 GetRows() const { return m_nRows; }
 
 private:
+    // One bit per row of a column: set while that cell may hold entries.
+    static constexpr i32 OCCUPANCY_WORDS = (GRID_MAX_CELLS_PER_SIDE + 63) / 64;
+
     static i32 CellIndexOf(f32 fOffset, f32 fCellSize, i32 nCount);
     static i32 ClampIndex(i32 nIndex, i32 nCount);
+    /// Takes the link out of its cell and clears the cell's bit when it became empty.
+    void Unfile(CListLink* pLink);
 
     f32 m_fMinX = 0.0f;
     f32 m_fMinY = 0.0f;
@@ -76,4 +82,7 @@ private:
     i32 m_nColumns = 0;
     i32 m_nRows = 0;
     CListLink* m_pCells = nullptr; // m_nColumns x m_nRows heads, row by row
+    // Column by column, in the order a query walks: a query reads one word per column and
+    // touches only the heads of occupied cells.
+    u64 m_qwOccupied[GRID_MAX_CELLS_PER_SIDE][OCCUPANCY_WORDS] = {};
 };

@@ -1,6 +1,7 @@
 // The network layer and the query responder against the real server process.
 #include "core/QuerySourceLimit.h"
 #include "harness/ServerProcess.h"
+#include "netclient/JoinClient.h"
 #include "netclient/TestClient.h"
 #include "rawudp/QueryBrowser.h"
 
@@ -12,6 +13,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace
@@ -187,6 +189,58 @@ TEST(NetworkE2E, QueryRepliesFollowTheSettings)
     EXPECT_EQ(reply[27], 0);
     EXPECT_EQ(reply[28], 9);
     EXPECT_EQ(std::string(reply.begin() + 32, reply.begin() + 41), "Elsewhere");
+}
+
+// The answer the browser gets once the server has handled what came before: asked again every
+// 100 ms (well inside a browser's budget) for up to 5 s.
+static bool AnswerBecomes(CQueryBrowser& browser, u8 byOpcode, const std::vector<u8>& expected)
+{
+    std::vector<u8> reply;
+    for (int nTry = 0; nTry < 50; ++nTry)
+    {
+        reply = browser.Ask(QueryRequest(byOpcode));
+        if (reply == expected)
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    ADD_FAILURE() << "last answer of " << reply.size() << " bytes";
+    return false;
+}
+
+static std::vector<u8> ClientListAnswer(const std::vector<std::string>& names)
+{
+    std::vector<u8> answer = Bytes(std::string("UX04\x7F\0\0\x01\x1F\x90" "c", 11));
+    answer.push_back((u8)names.size());
+    answer.push_back(0);
+    for (const std::string& strName : names)
+    {
+        answer.push_back((u8)strName.size());
+        answer.insert(answer.end(), strName.begin(), strName.end());
+    }
+    return answer;
+}
+
+// Players joining and leaving change what the answers show.
+TEST(NetworkE2E, QueryAnswersFollowJoinsAndLeaves)
+{
+    CServerProcess server;
+    ASSERT_TRUE(StartServer(server));
+    CQueryBrowser browser(server.Port());
+    EXPECT_EQ(browser.Ask(QueryRequest('c')), ClientListAnswer({}));
+
+    CTestClient alpha, bravo;
+    ASSERT_TRUE(Join(alpha, server.Port(), "Alpha"));
+    EXPECT_TRUE(AnswerBecomes(browser, 'c', ClientListAnswer({"Alpha"})));
+    ASSERT_TRUE(Join(bravo, server.Port(), "Bravo"));
+    EXPECT_TRUE(AnswerBecomes(browser, 'c', ClientListAnswer({"Alpha", "Bravo"})));
+    std::vector<u8> info = browser.Ask(QueryRequest('i'));
+    ASSERT_EQ(info.size(), 66u);
+    EXPECT_EQ(info[24], 2);
+    EXPECT_EQ(info[25], 0);
+
+    alpha.Disconnect();
+    EXPECT_TRUE(AnswerBecomes(browser, 'c', ClientListAnswer({"Bravo"})));
+    EXPECT_EQ(browser.Ask(QueryRequest('i'))[24], 1);
 }
 
 TEST(NetworkE2E, MalformedQueriesGetNoAnswerAndTheServerKeepsServing)

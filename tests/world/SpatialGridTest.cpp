@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <random>
 #include <utility>
 #include <vector>
 
@@ -405,5 +406,118 @@ TEST_F(SpatialGridQueryTest, CallbackMayRemoveOrMoveTheEntryItIsGiven)
     EXPECT_EQ(move.visited, (std::vector<int>{IdOf(40, 25)}));
     EXPECT_TRUE(CellContents(*m_pGrid, 40, 25).empty());
     EXPECT_EQ(CellContents(*m_pGrid, 0, 25), (std::vector<int>{IdOf(0, 25), IdOf(40, 25)}));
+}
+// Moves its entry once, to a fixed point, and records every visit.
+struct SMoveOnce
+{
+    CSpatialGrid* pGrid;
+    f32 fToX, fToY;
+    int nVisits;
+};
+
+bool MoveOnceTo(void* pOwner, void* pContext)
+{
+    SMoveOnce* pMove = static_cast<SMoveOnce*>(pContext);
+    SEntity* pEntity = static_cast<SEntity*>(pOwner);
+    if (pMove->nVisits++ == 0)
+        pMove->pGrid->Move(pEntity, &pEntity->link, pMove->fToX, pMove->fToY);
+    return true;
+}
+
+TEST(SpatialGrid, EntryMovedIntoACellStillAheadIsMetThereAgain)
+{
+    // A 100 x 100 grid of 1-unit cells from 0 to 100: rows 63 and 64 sit in different words of
+    // the column's occupancy bits.
+    const struct
+    {
+        const char* szName;
+        f32 fFromX, fFromY, fToX, fToY;
+        int nExpVisits;
+    } cases[] = {
+        {"later row, same column", 10.5f, 10.5f, 10.5f, 12.5f, 2},
+        {"later row across the word boundary", 10.5f, 63.5f, 10.5f, 64.5f, 2},
+        {"later column, earlier row", 10.5f, 12.5f, 11.5f, 8.5f, 2},
+        {"earlier row, same column", 10.5f, 12.5f, 10.5f, 8.5f, 1},
+        {"earlier column", 11.5f, 10.5f, 9.5f, 10.5f, 1},
+        {"outside the square", 10.5f, 10.5f, 90.5f, 90.5f, 1},
+        {"same cell", 10.5f, 10.5f, 10.6f, 10.6f, 1},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.szName);
+        CSpatialGrid grid;
+        ASSERT_TRUE(grid.Init(0.0f, 0.0f, 100.0f, 100.0f, 100, 100));
+        SEntity e{1, {}};
+        grid.Insert(&e, &e.link, c.fFromX, c.fFromY);
+        SMoveOnce move{&grid, c.fToX, c.fToY, 0};
+        grid.Query(c.fFromX, c.fFromY + 2.0f, 8.0f, MoveOnceTo, &move);
+        EXPECT_EQ(move.nVisits, c.nExpVisits);
+        std::vector<int> found;
+        grid.Query(c.fToX, c.fToY, 0.0f, RecordId, &found);
+        EXPECT_EQ(found, (std::vector<int>{1}));
+    }
+}
+
+// The ids a query must give, read straight from the cells in the order the walk takes them.
+std::vector<int> ExpectedQuery(const CSpatialGrid& grid, f32 fX, f32 fY, f32 fRadius)
+{
+    std::vector<int> ids;
+    for (i32 nColumn = grid.GetCellX(fX - fRadius); nColumn <= grid.GetCellX(fX + fRadius); ++nColumn)
+        for (i32 nRow = grid.GetCellY(fY - fRadius); nRow <= grid.GetCellY(fY + fRadius); ++nRow)
+        {
+            std::vector<int> cell = CellContents(grid, nColumn, nRow);
+            ids.insert(ids.end(), cell.rbegin(), cell.rend());
+        }
+    return ids;
+}
+
+TEST(SpatialGrid, QueriesMatchTheCellsThroughInsertsMovesAndRemovals)
+{
+    // Entities wander between two grids as well as within each, so cells empty and fill again
+    // by every path; after each step, queries of both grids must see exactly what the cells hold.
+    const struct
+    {
+        const char* szName;
+        i32 nColumns, nRows;
+        int nEntities;
+    } cases[] = {
+        {"streamer grid, sparse", 50, 50, 40},
+        {"100 x 100, crowded", 100, 100, 3000},
+        {"3 x 7", 3, 7, 12},
+        {"one cell", 1, 1, 5},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.szName);
+        CSpatialGrid grids[2];
+        for (CSpatialGrid& grid : grids)
+            ASSERT_TRUE(grid.Init(-1000.0f, -1000.0f, 1000.0f, 1000.0f, c.nColumns, c.nRows));
+        std::vector<SEntity> entities(static_cast<size_t>(c.nEntities));
+        for (size_t i = 0; i < entities.size(); ++i)
+            entities[i].nId = static_cast<int>(i);
+        std::mt19937 rng(77);
+        std::uniform_real_distribution<f32> coord(-1100.0f, 1100.0f);
+        std::uniform_real_distribution<f32> radius(0.0f, 500.0f);
+        std::uniform_int_distribution<size_t> pick(0, entities.size() - 1);
+        for (int nStep = 0; nStep < 2000; ++nStep)
+        {
+            SEntity& e = entities[pick(rng)];
+            CSpatialGrid& grid = grids[rng() % 2];
+            switch (rng() % 4)
+            {
+            case 0: grid.Insert(&e, &e.link, coord(rng), coord(rng)); break;
+            case 1: grid.Move(&e, &e.link, coord(rng), coord(rng)); break;
+            case 2: grid.Remove(&e.link); break;
+            default: grid.Insert(nullptr, &e.link, coord(rng), coord(rng)); break;
+            }
+            const f32 fX = coord(rng), fY = coord(rng), fRadius = radius(rng);
+            for (const CSpatialGrid& each : grids)
+            {
+                std::vector<int> visited;
+                each.Query(fX, fY, fRadius, RecordId, &visited);
+                ASSERT_EQ(visited, ExpectedQuery(each, fX, fY, fRadius)) << "step " << nStep;
+            }
+        }
+    }
 }
 } // namespace
