@@ -106,14 +106,18 @@ CCore::~CCore()
     m_pPlayerPool = nullptr;
     delete m_pStreamer;
     m_pStreamer = nullptr;
-    delete g_pNetwork;
-    g_pNetwork = nullptr;
+    // The process's network may be another one by now (tests); only our own is let go.
+    bool bOurs = g_pNetwork == m_pNetwork.get();
+    m_pNetwork.reset();
+    if (bOurs)
+        g_pNetwork = nullptr;
 }
 
 void CCore::StartNetwork()
 {
     CNetwork::SetDatagramFilter(ProcessQueryPacket);
-    g_pNetwork = new CNetwork();
+    m_pNetwork.reset(new CNetwork());
+    g_pNetwork = m_pNetwork.get();
     if (!g_pNetwork->StartServer(m_nMaxPlayers, m_nPort, m_szPassword, m_szBindHost))
     {
         LogPrintf("Unable to start server on host: %s port: %d. Port in use?", m_szBindHost, m_nPort);

@@ -7,6 +7,8 @@
 #include "platform/Types.h"
 #include "world/Vector.h"
 
+#include <memory>
+
 class CStreamer;
 class CPlayerPool;
 class CVehiclePool;
@@ -16,6 +18,7 @@ class CCheckpointPool;
 class CVehicleModelTable;
 class CRadioStreamPool;
 class CPlayer;
+class CNetwork;
 struct QuerySnapshot;
 
 constexpr i32 MAX_CONNECTIONS = 100;
@@ -278,6 +281,7 @@ private:
     char m_szPlugins[256];
     char m_szBindHost[64];
     u8 m_bRunning;
+    std::unique_ptr<CNetwork> m_pNetwork; // g_pNetwork points at it while it exists
     CStreamer* m_pStreamer;
     CPlayerPool* m_pPlayerPool;
     CVehiclePool* m_pVehiclePool;

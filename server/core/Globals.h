@@ -17,7 +17,7 @@ extern PluginFuncs* g_PluginFuncs;       // the function table the server's own 
 extern FILE* g_hLogFile;                 // server_log.txt in append mode; null when it could not be opened
 extern CCore* g_pCore;                   // the server object
 extern CServerFileList* g_pServerFileList;
-extern CNetwork* g_pNetwork;             // owned by CCore
+extern CNetwork* g_pNetwork;             // points at the network CCore owns; never deleted through it
 
 /// Non-zero ends the main loop. Set from a signal handler, so it must be lock-free.
 extern std::atomic<u8> g_bQuitRequested;

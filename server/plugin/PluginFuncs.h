@@ -3,6 +3,7 @@
 // failure value.
 #pragma once
 
+#include "platform/Types.h"
 #include "plugin/DruxPlugin.h"
 
 /// Stores the table's size and all 276 pointers. Called once, on the plugin manager's own table.
@@ -13,6 +14,10 @@ const PluginFuncs* GetFilledPluginFuncs();
 
 /// A table in which every slot is its stub: what each slot falls back to before its function is built.
 const PluginFuncs* GetPluginStubFuncs();
+
+typedef u64 (*MicrosecondSourceFn)();
+/// Replaces the monotonic microsecond clock that GetServerTime reads (tests); null restores it.
+void SetServerTimeSource(MicrosecondSourceFn pfnSource);
 
 // Each group of built functions binds its own slots over the stubs.
 /// Slots 0, 2 to 10, 12 and 22: version, plugins, commands, time, log, last error, notices, shutdown.

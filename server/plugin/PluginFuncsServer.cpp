@@ -9,8 +9,7 @@
 #include "plugin/PluginManager.h"
 #include "plugin/PluginResult.h"
 #include "plugin/PluginText.h"
-
-#include "GetTime.h"
+#include "platform/Clock.h"
 
 #include <cstring>
 #include <string>
@@ -92,10 +91,18 @@ static PluginError Plugin_SendPluginCommand(uint32_t commandId, const char* form
     return SetPluginError(eResult);
 }
 
+// Monotonic, so setting the wall clock back can neither stop nor reverse it.
+static MicrosecondSourceFn s_pfnServerTimeSource = PlatformGetMicroseconds;
+
+void SetServerTimeSource(MicrosecondSourceFn pfnSource)
+{
+    s_pfnServerTimeSource = pfnSource ? pfnSource : PlatformGetMicroseconds;
+}
+
 static uint64_t Plugin_GetServerTime(void)
 {
     ClearPluginError();
-    return RakNet::GetTimeUS() / 1000;
+    return s_pfnServerTimeSource() / 1000;
 }
 
 static PluginError Plugin_LogMessage(const char* format, ...)
