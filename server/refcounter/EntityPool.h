@@ -2,18 +2,22 @@
 #pragma once
 
 #include "platform/Types.h"
+#include "refcounter/DenseIdSet.h"
 #include "refcounter/EntityLock.h"
 #include "refcounter/ListLink.h"
 #include "refcounter/RefCounter.h"
 
+#include <new>
 #include <utility>
 
 /// Receives a pool's create (bDeleted 0) and delete (bDeleted 1) notices; the server routes them to the
 /// plugins' pool-change event.
 typedef void (*EntityPoolNoticeFn)(i32 nPoolType, i32 nId, u8 bDeleted);
 
-/// One entity pointer per slot (null when free) plus the list of live entities, newest last.
-/// Ids run from nFirstId to nFirstId + nSlots - 1; Create takes the lowest free id.
+/// One entity pointer per slot (null when free) plus the list of live entities, newest last, a packed
+/// set of the live ids and a packed set of the ids whose entity has work for the pool's pass.
+/// Ids run from nFirstId to nFirstId + nSlots - 1; Create takes the lowest free id. Each slot counts
+/// the entities it has held (its serial).
 ///
 /// TEntity derives from IRefCounter, is constructed as TEntity(id, args...) and answers i32 GetPoolId() const
 /// with that id (plugins see the same id). Its constructor calls
@@ -34,7 +38,10 @@ public:
     {
         m_ListHead.InitHead();
         for (i32 i = 0; i < nSlots; ++i)
+        {
             m_pSlots[i] = nullptr;
+            m_dwSerials[i] = 0;
+        }
     }
 
     /// A pool whose entities reach state of the derived pool must call DeleteAll in its own destructor.
@@ -76,9 +83,33 @@ public:
     /// Empties the slot; only the entity's own destructor calls it, last.
     void ReleaseSlot(i32 nId)
     {
-        if (IsValidId(nId))
-            m_pSlots[nId - nFirstId] = nullptr;
+        if (!IsValidId(nId))
+            return;
+        m_pSlots[nId - nFirstId] = nullptr;
+        m_Live.Remove(nId - nFirstId);
+        m_Work.Remove(nId - nFirstId);
     }
+
+    /// How many entities the slot has held; 0 for an id outside the pool.
+    u32 GetSerial(i32 nId) const { return IsValidId(nId) ? m_dwSerials[nId - nFirstId] : 0; }
+
+    /// The live entities in no particular order: GetLiveCount() ids, GetLiveId(0) onwards.
+    i32 GetLiveCount() const { return m_Live.GetCount(); }
+    i32 GetLiveId(i32 nIndex) const { return m_Live.GetAt(nIndex) + nFirstId; }
+
+    /// Marks or clears the live entity as having work for the pool's pass; an id without an entity is ignored.
+    void SetHasWork(i32 nId, bool bWork)
+    {
+        if (!Get(nId))
+            return;
+        if (bWork)
+            m_Work.Add(nId - nFirstId);
+        else
+            m_Work.Remove(nId - nFirstId);
+    }
+    bool HasWork(i32 nId) const { return IsValidId(nId) && m_Work.Contains(nId - nFirstId); }
+    /// False on a frame where no entity has work: the pass can skip every entity.
+    bool HasAnyWork() const { return m_Work.GetCount() != 0; }
 
     /// Appends the entity's pool link to the list of live entities (from the entity's constructor).
     void LinkNode(TEntity* pEntity, CListLink* pLink) { ::LinkNode(&m_ListHead, pEntity, pLink); }
@@ -104,7 +135,7 @@ public:
             pEntity->MarkForDelete();
             pEntity->MarkDeleted();
             delete pEntity;
-            m_pSlots[i] = nullptr;
+            ReleaseSlot(i + nFirstId);
         }
     }
 
@@ -140,8 +171,12 @@ protected:
     {
         if (!IsValidId(nId) || m_pSlots[nId - nFirstId])
             return -1;
-        TEntity* pEntity = new TEntity(nId, std::forward<Args>(args)...);
+        ++m_dwSerials[nId - nFirstId];
+        TEntity* pEntity = new (std::nothrow) TEntity(nId, std::forward<Args>(args)...);
+        if (!pEntity)
+            return -1;
         m_pSlots[nId - nFirstId] = pEntity;
+        m_Live.Add(nId - nFirstId);
         NotifyChange(nId, false);
         return nId;
     }
@@ -161,4 +196,7 @@ private:
     EntityPoolNoticeFn m_pfnNotice;
     CListLink m_ListHead;
     TEntity* m_pSlots[nSlots];
+    u32 m_dwSerials[nSlots];
+    CDenseIdSet<nSlots> m_Live;
+    CDenseIdSet<nSlots> m_Work;
 };

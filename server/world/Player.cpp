@@ -13,17 +13,14 @@
 #include <cstdio>
 #include <cstring>
 
-static CPlayerPool* GetPool()
+CPlayer::CPlayer(i32 nSlot, CPlayerPool* pPool, u32 dwKey, const char* szName, const char* szUniqueId,
+                 const char* szUniqueId2)
 {
-    return g_pCore ? g_pCore->GetPlayerPool() : nullptr;
-}
-
-CPlayer::CPlayer(u32 dwKey, const char* szName, const char* szUniqueId, const char* szUniqueId2)
-{
-    m_bySlot = (u8)(dwKey & 0xFF);
+    m_bySlot = (u8)nSlot;
+    m_pPool = pPool;
     m_dwKey = dwKey;
-    if (CPlayerPool* pPool = GetPool())
-        pPool->LinkNode(this, &m_PoolLink);
+    if (m_pPool)
+        m_pPool->LinkNode(this, &m_PoolLink);
     CStreamer* pStreamer = g_pCore ? g_pCore->GetStreamer() : nullptr;
     m_pGrid = pStreamer ? pStreamer->GetPlayerGrid() : nullptr;
     InitFields(szName, szUniqueId, szUniqueId2);
@@ -111,8 +108,8 @@ void CPlayer::SendJoinData()
     g_pCore->SendWorldTime(this);
     g_pCore->SendFadeSettings(this);
     g_pCore->SendServerTick(this);
-    if (CPlayerPool* pPool = GetPool())
-        pPool->SendAllJoinInfoTo(this);
+    if (m_pPool)
+        m_pPool->SendAllJoinInfoTo(this);
     BroadcastJoinInfo();
     g_pCore->SendConnectMessage(this);
 }
@@ -127,8 +124,8 @@ CPlayer::~CPlayer()
     UnlinkEntityNode(&m_PoolLink);
     if (g_pPluginManager)
         g_pPluginManager->NotifyPlayerDisconnect(this, m_byDisconnectReason);
-    if (CPlayerPool* pPool = GetPool())
-        pPool->ReleaseSlot(m_bySlot);
+    if (m_pPool)
+        m_pPool->ReleaseSlot(m_bySlot);
 }
 
 void CPlayer::SendJoinInfo(CPlayer* pReceiver) const
@@ -148,8 +145,7 @@ bool CPlayer::SetName(const char* szName)
         return false;
     char szNew[NICKNAME_MAX_LENGTH + 1];
     SafeStrCopy(szNew, szName, sizeof(szNew));
-    CPlayerPool* pPool = GetPool();
-    if (!ValidateNickname(szNew) || (pPool && !pPool->IsNameFree(szNew)))
+    if (!ValidateNickname(szNew) || (m_pPool && !m_pPool->IsNameFree(szNew)))
         return false;
     char szOld[PLAYER_NAME_SIZE];
     SafeStrCopy(szOld, m_szName, sizeof(szOld));
@@ -158,6 +154,24 @@ bool CPlayer::SetName(const char* szName)
     if (g_pPluginManager)
         g_pPluginManager->NotifyPlayerNameChange(this, szOld, m_szName);
     return true;
+}
+
+void CPlayer::SetPendingAction(u8 byAction)
+{
+    m_byPendingAction = byAction;
+    UpdatePoolWork();
+}
+
+void CPlayer::SetPendingRelay(u8 byRelay)
+{
+    m_byPendingRelay = byRelay;
+    UpdatePoolWork();
+}
+
+void CPlayer::UpdatePoolWork()
+{
+    if (m_pPool)
+        m_pPool->SetHasWork(m_bySlot, m_byPendingAction != PENDING_NONE || m_byPendingRelay != SYNC_RELAY_NONE);
 }
 
 void CPlayer::SetDisconnectReason(u8 byReason)
