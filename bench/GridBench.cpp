@@ -1,5 +1,5 @@
 // Radius queries and moves on a streamer-sized grid holding a full server of players.
-#include "world/SpatialGrid.h"
+#include "math/SpatialGrid.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,7 +1,7 @@
 #include "Core.h"
 
 #include "core/Globals.h"
-#include "core/Log.h"
+#include "util/Log.h"
 #include "core/ProcessExit.h"
 #include "core/ProfileScope.h"
 #include "core/QueryResponder.h"
@@ -86,26 +86,19 @@ CCore::CCore(int argc, char** argv) : CCore(DefaultsOnly{})
 
 void CCore::CreatePlayerPool()
 {
-    if (!m_pPlayerPool)
-        m_pPlayerPool = new CPlayerPool();
+    m_World.CreatePlayerPool();
 }
 
 void CCore::CreateStreamer()
 {
-    if (!m_pStreamer)
-        m_pStreamer = new CStreamer(STREAMER_CYCLE_INTERVAL, STREAMER_CYCLE_INTERVAL);
+    m_World.CreateStreamer(STREAMER_CYCLE_INTERVAL, STREAMER_CYCLE_INTERVAL);
 }
 
 CCore::~CCore()
 {
     printf("** Shutting down server **\n");
     // The players still send their departure, so the pools go before the network layer.
-    if (m_pPlayerPool)
-        m_pPlayerPool->DeleteAll();
-    delete m_pPlayerPool;
-    m_pPlayerPool = nullptr;
-    delete m_pStreamer;
-    m_pStreamer = nullptr;
+    m_World.DestroyAll();
     // The process's network may be another one by now (tests); only our own is let go.
     bool bOurs = g_pNetwork == m_pNetwork.get();
     m_pNetwork.reset();
@@ -128,11 +121,11 @@ void CCore::StartNetwork()
 /// The player count and names for the query answers.
 void CCore::AddPlayersToSnapshot(QuerySnapshot& snapshot) const
 {
-    if (!m_pPlayerPool)
+    if (!GetPlayerPool())
         return;
     for (i32 i = 0; i < MAX_CONNECTIONS && i < (i32)QUERY_SLOT_COUNT; ++i)
     {
-        const CPlayer* pPlayer = m_pPlayerPool->Get((u32)i);
+        const CPlayer* pPlayer = GetPlayerPool()->Get((u32)i);
         if (!pPlayer)
             continue;
         snapshot.abPlayerPresent[i] = 1;
@@ -166,14 +159,6 @@ void CCore::SetDefaults()
     m_szPlugins[0] = '\0';
     m_szBindHost[0] = '\0';
     m_bRunning = 0;
-    m_pStreamer = nullptr;
-    m_pPlayerPool = nullptr;
-    m_pVehiclePool = nullptr;
-    m_pObjectPool = nullptr;
-    m_pPickupPool = nullptr;
-    m_pCheckpointPool = nullptr;
-    m_pVehicleModelTable = nullptr;
-    m_pRadioStreamPool = nullptr;
     memset(m_byConnectionState, 0, sizeof(m_byConnectionState));
     memset(m_dwConnectDeadline, 0, sizeof(m_dwConnectDeadline));
     m_dwLastConnectSweep = 0;

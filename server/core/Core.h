@@ -2,10 +2,12 @@
 // keeps the connection state of the 100 slots and runs the frames.
 #pragma once
 
-#include "core/PlayerClass.h"
-#include "core/WorldData.h"
+#include "core/CoreWorldHost.h"
+#include "math/Vector.h"
 #include "platform/Types.h"
-#include "world/Vector.h"
+#include "world/PlayerClass.h"
+#include "world/World.h"
+#include "world/WorldData.h"
 
 #include <memory>
 
@@ -53,6 +55,9 @@ f32 GetFrameDeltaSeconds();
 
 /// False for NaN and either infinity.
 bool IsFiniteFloat(f32 fValue);
+
+/// The slot of the player, or SEND_TO_ALL for null.
+i32 SlotOrAll(const CPlayer* pPlayer);
 
 typedef u32 (*TickSourceFn)();
 
@@ -224,15 +229,16 @@ public:
     void CreatePlayerPool();
     void CreateStreamer();
 
-    // The owned objects (null until their subsystems exist).
-    CPlayerPool* GetPlayerPool() const { return m_pPlayerPool; }
-    CVehiclePool* GetVehiclePool() const { return m_pVehiclePool; }
-    CObjectPool* GetObjectPool() const { return m_pObjectPool; }
-    CPickupPool* GetPickupPool() const { return m_pPickupPool; }
-    CCheckpointPool* GetCheckpointPool() const { return m_pCheckpointPool; }
-    CRadioStreamPool* GetRadioStreamPool() const { return m_pRadioStreamPool; }
-    CStreamer* GetStreamer() const { return m_pStreamer; }
-    CVehicleModelTable* GetVehicleModelTable() const { return m_pVehicleModelTable; }
+    // The world's objects (null until their subsystems exist).
+    CWorld& GetWorld() { return m_World; }
+    CPlayerPool* GetPlayerPool() const { return m_World.GetPlayerPool(); }
+    CVehiclePool* GetVehiclePool() const { return m_World.GetVehiclePool(); }
+    CObjectPool* GetObjectPool() const { return m_World.GetObjectPool(); }
+    CPickupPool* GetPickupPool() const { return m_World.GetPickupPool(); }
+    CCheckpointPool* GetCheckpointPool() const { return m_World.GetCheckpointPool(); }
+    CRadioStreamPool* GetRadioStreamPool() const { return m_World.GetRadioStreamPool(); }
+    CStreamer* GetStreamer() const { return m_World.GetStreamer(); }
+    CVehicleModelTable* GetVehicleModelTable() const { return m_World.GetVehicleModelTable(); }
 
     /// Keeps a position inside the fixed world box; non-finite components become 0.
     static void ClampToWorld(CVector& vec);
@@ -282,14 +288,8 @@ private:
     char m_szBindHost[64];
     u8 m_bRunning;
     std::unique_ptr<CNetwork> m_pNetwork; // g_pNetwork points at it while it exists
-    CStreamer* m_pStreamer;
-    CPlayerPool* m_pPlayerPool;
-    CVehiclePool* m_pVehiclePool;
-    CObjectPool* m_pObjectPool;
-    CPickupPool* m_pPickupPool;
-    CCheckpointPool* m_pCheckpointPool;
-    CVehicleModelTable* m_pVehicleModelTable;
-    CRadioStreamPool* m_pRadioStreamPool;
+    CCoreWorldHost m_WorldHost{*this};
+    CWorld m_World{&m_WorldHost};
     u8 m_byConnectionState[MAX_CONNECTIONS];
     u32 m_dwConnectDeadline[MAX_CONNECTIONS];
     u32 m_dwLastConnectSweep;

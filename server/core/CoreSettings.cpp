@@ -2,7 +2,7 @@
 #include "Core.h"
 
 #include "core/Globals.h"
-#include "core/Log.h"
+#include "util/Log.h"
 #include "network/Network.h"
 
 #include <cstring>

@@ -1,7 +1,7 @@
 // CCore's world blocks and the game clock.
 #include "Core.h"
 
-#include "core/ServerMessages.h"
+#include "messages/ServerMessages.h"
 #include "core/Timer.h"
 
 #include <cstring>

@@ -1,7 +1,7 @@
 #include "core/TableLog.h"
 
 #include "core/Globals.h"
-#include "core/Log.h"
+#include "util/Log.h"
 #include "plugin/DruxPlugin.h"
 
 #include <cstdarg>

@@ -1,11 +1,8 @@
 // Table slots that reach neither the server object nor a pool, so plugins may call them from their init:
-// 0 and 2 to 10. Beside them the server's own notice path (12) and the shutdown request (22).
+// 0 and 2 to 10.
 #include "plugin/PluginFuncs.h"
 
-#include "core/Globals.h"
-#include "core/Core.h"
-#include "core/Log.h"
-#include "plugin/PluginCoreAccess.h"
+#include "util/Log.h"
 #include "plugin/PluginManager.h"
 #include "plugin/PluginResult.h"
 #include "plugin/PluginText.h"
@@ -122,27 +119,6 @@ static uint32_t Plugin_GetLastPluginError(void)
     return g_PluginLastError;
 }
 
-// Also the notice path of the server itself: message 203 to one player, or to every player for -1.
-static PluginError Plugin_SendClientMessage(int32_t playerId, uint32_t colour, const char* format, ...)
-{
-    CPlayer* pPlayer = nullptr;
-    PluginError eFormat = PluginError::None;
-    va_list args;
-    va_start(args, format);
-    bool bReady = PreparePluginPlayerText(playerId, format, args, &pPlayer, &eFormat);
-    va_end(args);
-    if (!bReady)
-        return static_cast<PluginError>(g_PluginLastError);
-    g_pCore->SendClientMessage(pPlayer, colour, g_PluginFormatBuffer);
-    return SetPluginError(eFormat);
-}
-
-static PluginError Plugin_ShutdownServer(void)
-{
-    g_bQuitRequested.store(1);
-    return ClearPluginError();
-}
-
 void BindServerPluginFuncs(PluginFuncs* pFuncs)
 {
     pFuncs->GetServerVersion = &Plugin_GetServerVersion;
@@ -155,6 +131,4 @@ void BindServerPluginFuncs(PluginFuncs* pFuncs)
     pFuncs->GetServerTime = &Plugin_GetServerTime;
     pFuncs->LogMessage = &Plugin_LogMessage;
     pFuncs->GetLastPluginError = &Plugin_GetLastPluginError;
-    pFuncs->SendClientMessage = &Plugin_SendClientMessage;
-    pFuncs->ShutdownServer = &Plugin_ShutdownServer;
 }

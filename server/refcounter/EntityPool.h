@@ -4,7 +4,7 @@
 #include "platform/Types.h"
 #include "refcounter/DenseIdSet.h"
 #include "refcounter/EntityLock.h"
-#include "refcounter/ListLink.h"
+#include "math/ListLink.h"
 #include "refcounter/RefCounter.h"
 
 #include <new>

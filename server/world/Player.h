@@ -2,11 +2,13 @@
 #pragma once
 
 #include "platform/Types.h"
-#include "refcounter/ListLink.h"
+#include "math/ListLink.h"
 #include "refcounter/RefCounter.h"
-#include "world/Vector.h"
+#include "math/Vector.h"
 
 class CPlayerPool;
+class IWorldHost;
+struct PlayerJoinedInfo;
 class CSpatialGrid;
 class CVehicle;
 class CObject;
@@ -170,6 +172,9 @@ public:
 
 private:
     void UpdatePoolWork();
+    PlayerJoinedInfo GetJoinedInfo() const;
+    /// The host of the pool's world; null for a player outside a world.
+    IWorldHost* GetHost() const;
     void InitFields(const char* szName, const char* szUniqueId, const char* szUniqueId2);
     void SendJoinData();
 

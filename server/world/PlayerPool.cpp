@@ -1,11 +1,10 @@
 #include "world/PlayerPool.h"
 
-#include "core/Core.h"
-#include "core/Globals.h"
-#include "plugin/PluginManager.h"
 #include "refcounter/EntityLock.h"
 #include "util/StringUtil.h"
 #include "world/Player.h"
+#include "world/World.h"
+#include "world/WorldHost.h"
 
 #include <cstring>
 #include <new>
@@ -33,8 +32,13 @@ bool ValidateNickname(char* szName)
 }
 
 // No pool-change notices for players: the type code is never sent.
-CPlayerPool::CPlayerPool() : CEntityPool(0, nullptr)
+CPlayerPool::CPlayerPool(CWorld* pWorld) : CEntityPool(0, nullptr), m_pWorld(pWorld)
 {
+}
+
+IWorldHost* CPlayerPool::GetHost() const
+{
+    return m_pWorld ? m_pWorld->GetHost() : nullptr;
 }
 
 CPlayerPool::~CPlayerPool()
@@ -52,8 +56,8 @@ bool CPlayerPool::Create(u32 nSlot, char* szName, const char* szUniqueId, const 
     CPlayer* pPlayer = Get(nSlot);
     // A plugin may delete the player inside its callback; the lock makes that wait for the release.
     CEntityLock lock(pPlayer);
-    if (g_pPluginManager)
-        g_pPluginManager->NotifyPlayerConnect(pPlayer);
+    if (IWorldHost* pHost = GetHost())
+        pHost->NotifyPlayerConnect(pPlayer);
     return !lock.Release();
 }
 
@@ -118,8 +122,8 @@ void CPlayerPool::Process()
                 return;
             if (pPlayer->GetPendingAction() == PENDING_KICK)
             {
-                if (g_pCore)
-                    g_pCore->KickPlayer(pPlayer->GetSlot(), false);
+                if (IWorldHost* pHost = GetHost())
+                    pHost->KickPlayer(pPlayer->GetSlot(), false);
                 return;
             }
             pPlayer->Process();

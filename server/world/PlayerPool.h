@@ -4,9 +4,11 @@
 
 #include "platform/Types.h"
 #include "refcounter/EntityPool.h"
-#include "refcounter/ListLink.h"
+#include "math/ListLink.h"
 
 class CPlayer;
+class CWorld;
+class IWorldHost;
 
 constexpr i32 PLAYER_POOL_SLOTS = 100;
 /// The shortest and longest nickname.
@@ -22,9 +24,14 @@ bool ValidateNickname(char* szName);
 class CPlayerPool : public CEntityPool<CPlayer, PLAYER_POOL_SLOTS>
 {
 public:
-    CPlayerPool();
+    /// The world the players report through (not owned; null in a pool of its own).
+    explicit CPlayerPool(CWorld* pWorld);
     /// Deletes every player (reason 0).
     ~CPlayerPool();
+
+    CWorld* GetWorld() const { return m_pWorld; }
+    /// The world's host; null when there is none.
+    IWorldHost* GetHost() const;
 
     /// A new player in the slot; the name is cleaned in place. False, no player made, when the slot
     /// is taken or above 99, the name is invalid or in use, or a plugin deleted the player during
@@ -54,4 +61,7 @@ public:
     /// The per-frame pass over the players with work, newest first: pending kicks, else the player's
     /// own processing. A frame where no player has work touches none of them.
     void Process();
+
+private:
+    CWorld* m_pWorld;
 };

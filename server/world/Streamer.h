@@ -3,7 +3,7 @@
 #pragma once
 
 #include "platform/Types.h"
-#include "world/SpatialGrid.h"
+#include "math/SpatialGrid.h"
 
 enum StreamerGridKind : u32
 {

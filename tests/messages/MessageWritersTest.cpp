@@ -2,7 +2,7 @@
 #include "LoopbackFixture.h"
 
 #include "core/Core.h"
-#include "core/ServerMessages.h"
+#include "messages/ServerMessages.h"
 
 #include <cmath>
 #include <memory>

@@ -1,5 +1,5 @@
 // The wording of the disconnect and death notices.
-#include "core/ServerMessages.h"
+#include "messages/ServerMessages.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The server time plugins read: milliseconds of a monotonic clock, untouched by the wall clock.
 #include "platform/Types.h"
-#include "plugin/PluginFuncs.h"
+#include "core/functions/PluginFuncTable.h"
 
 #include <gtest/gtest.h>
 

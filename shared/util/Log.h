@@ -4,6 +4,10 @@
 #include "platform/Types.h"
 
 #include <cstdarg>
+#include <cstdio>
+
+/// server_log.txt in append mode, opened by main; null when it could not be opened (and in tests).
+extern FILE* g_hLogFile;
 
 /// Formats at most 511 characters, prints the line to the console and appends it to
 /// server_log.txt when that is open. Text from elsewhere goes as data: LogPrintf("%s", text).

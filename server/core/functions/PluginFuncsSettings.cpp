@@ -1,11 +1,11 @@
 // Table slots of the server's settings: the settings record (1), the texts, player limit and password
 // (14 to 21), the options (23, 24), the world bounds, fade settings, clock and world settings (25 to 46)
 // and the vehicle respawn height (47, 48).
-#include "plugin/PluginFuncs.h"
+#include "core/functions/PluginFuncTable.h"
 
 #include "core/Core.h"
-#include "core/Log.h"
-#include "plugin/PluginCoreAccess.h"
+#include "util/Log.h"
+#include "core/functions/PluginCoreAccess.h"
 
 #include <cstring>
 

@@ -1,10 +1,10 @@
 // Table slots that reach players through the server object: client data (11), game messages (13),
 // explosions and sounds (49, 50), and the spawn classes and spawn screen (70 to 73).
-#include "plugin/PluginFuncs.h"
+#include "core/functions/PluginFuncTable.h"
 
 #include "core/Core.h"
-#include "core/PlayerClass.h"
-#include "plugin/PluginCoreAccess.h"
+#include "world/PlayerClass.h"
+#include "core/functions/PluginCoreAccess.h"
 #include "plugin/PluginText.h"
 #include "world/Player.h"
 #include "world/PlayerPool.h"

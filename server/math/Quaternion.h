@@ -1,7 +1,7 @@
 // Rotation quaternion (vector part x, y, z first, scalar w last) of vehicles and objects.
 #pragma once
 
-#include "world/Vector.h"
+#include "math/Vector.h"
 
 #include <type_traits>
 

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "platform/Types.h"
-#include "refcounter/ListLink.h"
+#include "math/ListLink.h"
 
 // The rectangle a bound falls back to when it is out of range or the bounds are inverted.
 constexpr f32 GRID_DEFAULT_MIN_X = -2400.0f;

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "platform/Types.h"
-#include "world/Vector.h"
+#include "math/Vector.h"
 
 #pragma pack(push, 1)
 struct CPlayerClass

@@ -1,7 +1,7 @@
 // Three-component single-precision vector: positions, speeds, offsets and Euler angles.
 #pragma once
 
-#include "world/WideMath.h"
+#include "math/WideMath.h"
 
 #include <cmath>
 #include <type_traits>

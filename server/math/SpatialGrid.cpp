@@ -1,6 +1,6 @@
-#include "world/SpatialGrid.h"
+#include "math/SpatialGrid.h"
 
-#include "world/FloatConvert.h"
+#include "math/FloatConvert.h"
 
 #include <new>
 

@@ -1,10 +1,10 @@
 // Table slots 74 to 85 and 87 to 89: administrator flag, addresses and unique ids, kicks and bans,
 // look-up by name, the connected test, key and name.
-#include "plugin/PluginFuncs.h"
+#include "core/functions/PluginFuncTable.h"
 
 #include "core/Core.h"
-#include "core/Log.h"
-#include "plugin/PluginCoreAccess.h"
+#include "util/Log.h"
+#include "core/functions/PluginCoreAccess.h"
 #include "world/Player.h"
 #include "world/PlayerPool.h"
 

@@ -1,4 +1,4 @@
-#include "refcounter/ListLink.h"
+#include "math/ListLink.h"
 
 void LinkNode(CListLink* pHead, void* pOwner, CListLink* pLink)
 {

@@ -1,9 +1,9 @@
-#include "Log.h"
-
-#include "Globals.h"
+#include "util/Log.h"
 
 #include <cstdio>
 #include <cstring>
+
+FILE* g_hLogFile = nullptr;
 
 static constexpr u32 LOG_LINE_SIZE = 512;
 

@@ -1,20 +1,14 @@
-#include "core/ServerMessages.h"
+#include "messages/ServerMessages.h"
 
-#include "core/Log.h"
-#include "core/NameTables.h"
+#include "math/WireBlock.h"
+#include "messages/NameTables.h"
 #include "network/MessageWriter.h"
-#include "world/Player.h"
-#include "world/WireBlock.h"
+#include "util/Log.h"
 
 namespace
 {
 constexpr u32 MAX_BLOCK_SIZE = 64;
 } // namespace
-
-i32 SlotOrAll(const CPlayer* pPlayer)
-{
-    return pPlayer ? (i32)pPlayer->GetSlot() : SEND_TO_ALL;
-}
 
 void SendBlockMessage(ServerMsg eId, const void* pRecord, u32 nSize, i32 nSlot)
 {

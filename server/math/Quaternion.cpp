@@ -1,6 +1,6 @@
 #include "Quaternion.h"
 
-#include "world/WideMath.h"
+#include "math/WideMath.h"
 
 namespace
 {

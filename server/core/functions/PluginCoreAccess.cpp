@@ -1,4 +1,4 @@
-#include "plugin/PluginCoreAccess.h"
+#include "core/functions/PluginCoreAccess.h"
 
 #include "core/Core.h"
 #include "plugin/PluginText.h"

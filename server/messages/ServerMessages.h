@@ -6,12 +6,8 @@
 #include "network/MessageCatalogue.h"
 #include "platform/Types.h"
 
-class CPlayer;
-
 /// The slot argument that sends to every connection.
 constexpr i32 SEND_TO_ALL = -1;
-/// The slot of the player, or SEND_TO_ALL for null.
-i32 SlotOrAll(const CPlayer* pPlayer);
 
 /// Colour of the server's own chat-style notices.
 constexpr u32 SERVER_NOTICE_COLOUR = 0xB0B0B0FF;

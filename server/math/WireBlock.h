@@ -3,8 +3,8 @@
 #pragma once
 
 #include "platform/Types.h"
-#include "world/Quaternion.h"
-#include "world/Vector.h"
+#include "math/Quaternion.h"
+#include "math/Vector.h"
 
 #include <cstring>
 #include <type_traits>

@@ -1,0 +1,21 @@
+#include "core/functions/PluginFuncTable.h"
+
+void FillPluginFuncs(PluginFuncs* pFuncs)
+{
+    FillPluginLayerFuncs(pFuncs);
+    BindServerControlPluginFuncs(pFuncs);
+    BindPlayerPluginFuncs(pFuncs);
+    BindSettingsPluginFuncs(pFuncs);
+    BindWorldPluginFuncs(pFuncs);
+}
+
+const PluginFuncs* GetFilledPluginFuncs()
+{
+    static PluginFuncs s_Funcs;
+    static const bool s_bFilled = [] {
+        FillPluginFuncs(&s_Funcs);
+        return true;
+    }();
+    (void)s_bFilled;
+    return &s_Funcs;
+}

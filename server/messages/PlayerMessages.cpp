@@ -1,0 +1,55 @@
+#include "messages/PlayerMessages.h"
+
+#include "network/MessageWriter.h"
+#include "network/Network.h"
+
+#include <cstdio>
+
+void FormatConnectionAddress(i32 nSlot, char* szBuffer, u32 nSize)
+{
+    u32 dwAddress = g_pNetwork ? g_pNetwork->GetPlayerIP(nSlot) : 0;
+    snprintf(szBuffer, nSize, "%u.%u.%u.%u", dwAddress & 0xFF, (dwAddress >> 8) & 0xFF, (dwAddress >> 16) & 0xFF,
+             (dwAddress >> 24) & 0xFF);
+}
+
+void SendPlayerJoinedMessage(const PlayerJoinedInfo& info, const MessageRecipient& to)
+{
+    CMessageWriter msg(ServerMsg::ID_PLAYER_JOINED);
+    RakNet::BitStream& stream = msg.Stream();
+    stream.Write((i32)info.dwKey);
+    stream.Write(info.dwColour);
+    stream.Write(info.wOptionFlags);
+    msg.WriteShortText(info.szName);
+    SendToRecipient(msg, to);
+}
+
+void SendPlayerLeftMessage(u32 dwKey, u8 byReason, const MessageRecipient& to)
+{
+    CMessageWriter msg(ServerMsg::ID_PLAYER_LEFT);
+    msg.Stream().Write((i32)dwKey);
+    msg.Stream().Write(byReason);
+    SendToRecipient(msg, to);
+}
+
+void SendPlayerOptionsMessage(u16 wOptionFlags, u8 byFlagByte, const MessageRecipient& to)
+{
+    CMessageWriter msg(ServerMsg::ID_PLAYER_OPTIONS);
+    msg.Stream().Write(wOptionFlags);
+    msg.Stream().Write(byFlagByte);
+    SendToRecipient(msg, to);
+}
+
+void SendPlayerNameMessage(u32 dwKey, const char* szName, const MessageRecipient& to)
+{
+    CMessageWriter msg(ServerMsg::ID_PLAYER_NAME);
+    msg.Stream().Write((i32)dwKey);
+    msg.WriteShortText(szName);
+    SendToRecipient(msg, to);
+}
+
+void SendKickNoticeMessage(u8 byKind, const MessageRecipient& to)
+{
+    CMessageWriter msg(ServerMsg::ID_KICK_NOTICE);
+    msg.Stream().Write(byKind);
+    SendToRecipient(msg, to);
+}
