@@ -5,7 +5,7 @@
 #include "core/ProcessExit.h"
 #include "core/ProfileScope.h"
 #include "core/QueryResponder.h"
-#include "core/Timer.h"
+#include "util/Timer.h"
 #include "core/handlers/ConnectionHandlers.h"
 #include "network/Network.h"
 #include "platform/Clock.h"
@@ -172,12 +172,8 @@ void CCore::SetDefaults()
     m_bDeathMessages = 1;
     m_bJoinMessages = 1;
     m_bDefaultChatFlag = 0;
-    m_WorldTime = WorldTimeData{0, 12, 0, 0};
-    m_nTimeRate = 0;
     memset(m_qwProfileTime, 0, sizeof(m_qwProfileTime));
     m_dwLastPerfReport = 0;
-    m_WorldSettings = WorldSettingsData{0x2620, 0.008f, 1.0f, 6.0f, 10000.0f, 0};
-    m_FadeSettings = FadeSettingsData{4096, 2048, 2.0f, 3.0f, 0xC8C8C8, 4000, 2000};
     SafeStrCopyFits(m_szVersion, "04rel004", sizeof(m_szVersion));
     m_nMaxPlayersCap = 100;
     m_nCmdLinePort = 0;
@@ -193,10 +189,7 @@ void CCore::SetDefaults()
     m_vecSpawnCameraLookAt = CVector(475.755f, -1717.149f, 63.102f);
 
     UpdateTickCount();
-    m_dwClockBase = m_dwTickCount;
-    m_dwLastTimeSend = 0;
-    m_dwLastTickSend = m_dwTickCount;
-    m_dwServerTick = m_dwTickCount;
+    Clock().Reset();
 }
 
 void CCore::Process()

@@ -151,8 +151,8 @@ public:
     void SetOption##n(bool bOn) { SetOptionFlag(bit, bOn); }
 #include "core/ServerOptions.h"
 #undef OPTION_BIT
-    bool GetOptionFlag(u32 dwBit) const { return (m_WorldSettings.dwOptionFlags & dwBit) != 0; }
-    void SetOptionFlag(u32 dwBit, bool bOn);
+    bool GetOptionFlag(u32 dwBit) const { return m_World.GetClock().GetOptionFlag(dwBit); }
+    void SetOptionFlag(u32 dwBit, bool bOn) { m_World.GetClock().SetOptionFlag(dwBit, bOn); }
     u8 GetJoinMessages() const { return m_bJoinMessages; }
     void SetJoinMessages(u8 bOn) { m_bJoinMessages = bOn; }
     u8 GetDeathMessages() const { return m_bDeathMessages; }
@@ -165,33 +165,33 @@ public:
     bool GetOption(i32 nOption, bool* pbOn) const;
     bool SetOption(i32 nOption, bool bOn);
 
-    // World blocks, stored exactly as they are sent.
-    const WorldSettingsData& GetWorldSettings() const { return m_WorldSettings; }
-    const WorldTimeData& GetWorldTime() const { return m_WorldTime; }
-    const FadeSettingsData& GetFadeSettings() const { return m_FadeSettings; }
-    f32 GetWorldFloatSetting1() const { return m_WorldSettings.fSetting1; }
-    f32 GetWorldFloatSetting2() const { return m_WorldSettings.fSetting2; }
-    f32 GetWorldFloatSetting3() const { return m_WorldSettings.fSetting3; }
-    f32 GetWorldFloatSetting4() const { return m_WorldSettings.fSetting4; }
-    u8 GetWorldByteSetting() const { return m_WorldSettings.bySetting; }
-    void SetWorldFloatSetting1(f32 fValue);
-    void SetWorldFloatSetting2(f32 fValue);
-    void SetWorldFloatSetting3(f32 fValue);
-    void SetWorldFloatSetting4(f32 fValue);
-    void SetWorldByteSetting(u8 byValue);
-    u8 GetHour() const { return m_WorldTime.byHour; }
-    u8 GetMinute() const { return m_WorldTime.byMinute; }
-    u8 GetWorldStateByte() const { return m_WorldTime.byWorldState; }
-    void SetHour(u8 byHour);
-    void SetMinute(u8 byMinute);
-    void SetWorldStateByte(u8 byState);
-    u32 GetTimeRate() const { return m_nTimeRate; }
-    void SetTimeRate(u32 nRate);
+    // World blocks, stored exactly as they are sent, by the world's clock.
+    const WorldSettingsData& GetWorldSettings() const { return Clock().GetWorldSettings(); }
+    const WorldTimeData& GetWorldTime() const { return Clock().GetWorldTime(); }
+    const FadeSettingsData& GetFadeSettings() const { return Clock().GetFadeSettings(); }
+    f32 GetWorldFloatSetting1() const { return GetWorldSettings().fSetting1; }
+    f32 GetWorldFloatSetting2() const { return GetWorldSettings().fSetting2; }
+    f32 GetWorldFloatSetting3() const { return GetWorldSettings().fSetting3; }
+    f32 GetWorldFloatSetting4() const { return GetWorldSettings().fSetting4; }
+    u8 GetWorldByteSetting() const { return GetWorldSettings().bySetting; }
+    void SetWorldFloatSetting1(f32 fValue) { Clock().SetWorldFloatSetting1(fValue); }
+    void SetWorldFloatSetting2(f32 fValue) { Clock().SetWorldFloatSetting2(fValue); }
+    void SetWorldFloatSetting3(f32 fValue) { Clock().SetWorldFloatSetting3(fValue); }
+    void SetWorldFloatSetting4(f32 fValue) { Clock().SetWorldFloatSetting4(fValue); }
+    void SetWorldByteSetting(u8 byValue) { Clock().SetWorldByteSetting(byValue); }
+    u8 GetHour() const { return GetWorldTime().byHour; }
+    u8 GetMinute() const { return GetWorldTime().byMinute; }
+    u8 GetWorldStateByte() const { return GetWorldTime().byWorldState; }
+    void SetHour(u8 byHour) { Clock().SetHour(byHour); }
+    void SetMinute(u8 byMinute) { Clock().SetMinute(byMinute); }
+    void SetWorldStateByte(u8 byState) { Clock().SetWorldStateByte(byState); }
+    u32 GetTimeRate() const { return Clock().GetTimeRate(); }
+    void SetTimeRate(u32 nRate) { Clock().SetTimeRate(nRate); }
     void GetFadeSettings(FadeSettingsData* pOut) const;
-    void SetFadeSettings(const FadeSettingsData& fade);
-    u32 GetServerTick() const { return m_dwServerTick; }
+    void SetFadeSettings(const FadeSettingsData& fade) { Clock().SetFadeSettings(fade); }
+    u32 GetServerTick() const { return Clock().GetServerTick(); }
     /// One step of the game clock and the periodic time and tick messages.
-    void ProcessClock();
+    void ProcessClock() { Clock().Process(); }
 
     // The world blocks to one player, or to every player with null.
     void SendWorldSettings(CPlayer* pPlayer);
@@ -200,8 +200,8 @@ public:
     void SendServerTick(CPlayer* pPlayer);
     /// The server name (message 174) to all players.
     void SendServerName();
-    u32 GetLastTimeSend() const { return m_dwLastTimeSend; }
-    u32 GetLastTickSend() const { return m_dwLastTickSend; }
+    u32 GetLastTimeSend() const { return Clock().GetLastTimeSend(); }
+    u32 GetLastTickSend() const { return Clock().GetLastTickSend(); }
 
     // Server messages to players: to one player, or to every connection with null.
     void SendClientMessage(CPlayer* pPlayer, u32 dwColour, const char* szText);
@@ -267,6 +267,8 @@ public:
 
 private:
     void SetDefaults();
+    CWorldClock& Clock() { return m_World.GetClock(); }
+    const CWorldClock& Clock() const { return m_World.GetClock(); }
     /// Creates and starts the network layer; a failure ends the process with status 1.
     void StartNetwork();
     void ProcessConnectSweep();
@@ -301,17 +303,9 @@ private:
     u8 m_bDeathMessages;
     u8 m_bJoinMessages;
     u8 m_bDefaultChatFlag;
-    WorldTimeData m_WorldTime;
-    u32 m_nTimeRate;
-    u32 m_dwClockBase;
-    u32 m_dwLastTimeSend;
-    u32 m_dwLastTickSend;
-    u32 m_dwServerTick;
     u64 m_qwProfileTime[PROFILE_SLOT_COUNT];
     u32 m_dwLastPerfReport;
     u32 m_dwTickCount;
-    WorldSettingsData m_WorldSettings;
-    FadeSettingsData m_FadeSettings;
     char m_szVersion[12];
     i32 m_nMaxPlayersCap;
     i32 m_nCmdLinePort;

@@ -5,7 +5,7 @@
 #include "messages/PlayerMessages.h"
 #include "core/ProfileScope.h"
 #include "core/TableLog.h"
-#include "core/Timer.h"
+#include "util/Timer.h"
 #include "network/Network.h"
 #include "world/Player.h"
 #include "world/PlayerPool.h"

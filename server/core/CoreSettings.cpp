@@ -140,17 +140,6 @@ CPlayerClass* CCore::GetPlayerClass(i32 nIndex)
     return &m_PlayerClasses[nIndex];
 }
 
-void CCore::SetOptionFlag(u32 dwBit, bool bOn)
-{
-    if (GetOptionFlag(dwBit) == bOn)
-        return;
-    if (bOn)
-        m_WorldSettings.dwOptionFlags |= dwBit;
-    else
-        m_WorldSettings.dwOptionFlags &= ~dwBit;
-    SendWorldSettings(nullptr);
-}
-
 bool CCore::GetOption(i32 nOption, bool* pbOn) const
 {
     switch (nOption)

@@ -4,7 +4,7 @@
 #include "world/PlayerPool.h"
 #include "world/Streamer.h"
 
-CWorld::CWorld(IWorldHost* pHost) : m_pHost(pHost)
+CWorld::CWorld(IWorldHost* pHost) : m_pHost(pHost), m_Clock(pHost)
 {
 }
 

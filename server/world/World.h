@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/Types.h"
+#include "world/WorldClock.h"
 
 #include <memory>
 
@@ -33,6 +34,8 @@ public:
     void DestroyAll();
 
     IWorldHost* GetHost() const { return m_pHost; }
+    CWorldClock& GetClock() { return m_Clock; }
+    const CWorldClock& GetClock() const { return m_Clock; }
     // The owned objects (null until their subsystems exist).
     CPlayerPool* GetPlayerPool() const { return m_pPlayerPool.get(); }
     CVehiclePool* GetVehiclePool() const { return nullptr; }
@@ -45,6 +48,7 @@ public:
 
 private:
     IWorldHost* m_pHost;
+    CWorldClock m_Clock;
     std::unique_ptr<CPlayerPool> m_pPlayerPool;
     std::unique_ptr<CStreamer> m_pStreamer;
 };
