@@ -2,7 +2,7 @@
 // streamer's player grid (only players standing in the grid, that is spawned ones, are reached).
 #include "Core.h"
 
-#include "messages/ServerMessages.h"
+#include "messages/EffectMessages.h"
 #include "math/ListLink.h"
 #include "world/Player.h"
 #include "world/PlayerPool.h"

@@ -4,6 +4,7 @@
 #include "core/Globals.h"
 #include "util/Log.h"
 #include "core/TableLog.h"
+#include "messages/NoticeText.h"
 #include "messages/ServerMessages.h"
 #include "plugin/DruxPlugin.h"
 #include "world/Player.h"

@@ -1,7 +1,7 @@
 // CCore's forwards to the world's clock and blocks, and the server name message.
 #include "Core.h"
 
-#include "messages/ServerMessages.h"
+#include "messages/WorldMessages.h"
 
 #include <cstring>
 

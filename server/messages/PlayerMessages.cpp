@@ -12,6 +12,20 @@ void FormatConnectionAddress(i32 nSlot, char* szBuffer, u32 nSize)
              (dwAddress >> 24) & 0xFF);
 }
 
+void SendJoinAcceptedMessage(const JoinAcceptedInfo& info, const MessageRecipient& to)
+{
+    CMessageWriter msg(ServerMsg::ID_JOIN_ACCEPTED);
+    RakNet::BitStream& stream = msg.Stream();
+    stream.Write((i32)info.dwKey);
+    for (u32 i = 0; i < 4; ++i)
+        stream.Write(info.pfWorldBounds[i]);
+    msg.WriteShortText(info.szServerName);
+    msg.WriteShortText(info.szPlayerName);
+    // The store's content list joins here with the store; until then it is empty.
+    stream.Write((u8)0);
+    SendToRecipient(msg, to);
+}
+
 void SendPlayerJoinedMessage(const PlayerJoinedInfo& info, const MessageRecipient& to)
 {
     CMessageWriter msg(ServerMsg::ID_PLAYER_JOINED);

@@ -15,6 +15,18 @@ enum KickNoticeKind : u8
 /// The connection's IPv4 address as "a.b.c.d" (first octet in the address word's lowest byte).
 void FormatConnectionAddress(i32 nSlot, char* szBuffer, u32 nSize);
 
+/// What a joining player's client learns first.
+struct JoinAcceptedInfo
+{
+    u32 dwKey;
+    const f32* pfWorldBounds; // four values: max x, min x, max y, min y
+    const char* szServerName; // cut to 255 bytes
+    const char* szPlayerName; // cut to 255 bytes
+};
+
+/// 175: key, world bounds, server name, player name, content list (empty until the store exists).
+void SendJoinAcceptedMessage(const JoinAcceptedInfo& info, const MessageRecipient& to);
+
 /// What other clients learn of a player that joins.
 struct PlayerJoinedInfo
 {

@@ -1,6 +1,6 @@
 #include "world/WorldClock.h"
 
-#include "messages/ServerMessages.h"
+#include "messages/WorldMessages.h"
 #include "util/Timer.h"
 #include "world/WorldHost.h"
 
