@@ -6,8 +6,7 @@
 
 CPlayer* FindPluginPlayer(i32 nPlayerId)
 {
-    CPlayerPool* pPool = g_pCore ? g_pCore->GetPlayerPool() : nullptr;
-    return pPool ? pPool->Get((u32)nPlayerId) : nullptr;
+    return g_pCore ? FindPluginEntity(g_pCore->GetPlayerPool(), nPlayerId) : nullptr;
 }
 
 bool FindPluginPlayerOrAll(i32 nPlayerId, CPlayer** ppPlayer)

@@ -17,12 +17,20 @@ class CPlayer;
             return fail(PluginError::RequestDenied); \
     } while (false)
 
-/// Declares pPlayer as the player of the id; before the server object exists the call reports
-/// RequestDenied, and for an id that names no player NoSuchEntity, each with the slot's failure value.
-#define PLUGIN_REQUIRE_PLAYER(pPlayer, nPlayerId, fail)   \
-    PLUGIN_REQUIRE_CORE(fail);                            \
-    CPlayer* pPlayer = FindPluginPlayer(nPlayerId);       \
-    if (!pPlayer)                                         \
+/// The entity of a plugin's id in the pool; null without the pool, for a free slot or an id outside it.
+template <class TPool>
+auto FindPluginEntity(TPool* pPool, i32 nId) -> decltype(pPool->Get(nId))
+{
+    return pPool ? pPool->Get(nId) : nullptr;
+}
+
+/// Declares pEntity as the entity of the id in the server object's pool of that getter (GetPlayerPool,
+/// GetVehiclePool, ...); before the server object exists the call reports RequestDenied, and for an id
+/// that names no entity NoSuchEntity, each with the slot's failure value.
+#define PLUGIN_REQUIRE_ENTITY(pEntity, GetPool, nId, fail)               \
+    PLUGIN_REQUIRE_CORE(fail);                                           \
+    auto* const pEntity = FindPluginEntity(g_pCore->GetPool(), nId);     \
+    if (!pEntity)                                                        \
         return fail(PluginError::NoSuchEntity)
 
 /// The player of a plugin's player id (its slot); null for an empty slot or an id outside 0 to 99.

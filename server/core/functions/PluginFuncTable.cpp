@@ -4,7 +4,8 @@ void FillPluginFuncs(PluginFuncs* pFuncs)
 {
     FillPluginLayerFuncs(pFuncs);
     BindServerControlPluginFuncs(pFuncs);
-    BindPlayerPluginFuncs(pFuncs);
+    BindPlayerAdminPluginFuncs(pFuncs);
+    BindPlayerIdentityPluginFuncs(pFuncs);
     BindSettingsPluginFuncs(pFuncs);
     BindWorldPluginFuncs(pFuncs);
 }

@@ -1,27 +1,14 @@
-// Table slots 74 to 85 and 87 to 89: administrator flag, addresses and unique ids, kicks and bans,
-// look-up by name, the connected test, key and name.
+// Table slots 76 to 78, 84, 85 and 87 to 89: a player's address and unique ids, look-up by name, the
+// connected test, key and name.
 #include "core/functions/PluginFuncTable.h"
 
 #include "core/Core.h"
-#include "util/Log.h"
 #include "core/functions/PluginCoreAccess.h"
 #include "world/Player.h"
+#include "util/Log.h"
 #include "world/PlayerPool.h"
 
 #include <cstring>
-
-static uint8_t Plugin_IsPlayerAdmin(int32_t playerId)
-{
-    PLUGIN_REQUIRE_PLAYER(pPlayer, playerId, PluginFailFalse);
-    return PluginOkBool(pPlayer->IsAdmin());
-}
-
-static PluginError Plugin_SetPlayerAdmin(int32_t playerId, uint8_t toggle)
-{
-    PLUGIN_REQUIRE_PLAYER(pPlayer, playerId, SetPluginError);
-    pPlayer->SetAdmin(toggle != 0);
-    return ClearPluginError();
-}
 
 /// The three text getters that empty the buffer before looking the player up.
 template <class TFill>
@@ -57,47 +44,6 @@ static PluginError Plugin_GetPlayerUniqueId2(int32_t playerId, char* buffer, uin
                          [&](CPlayer& player) { return SafeStrCopyFits(buffer, player.GetUniqueId2(), size); });
 }
 
-static PluginError Plugin_KickPlayer(int32_t playerId)
-{
-    PLUGIN_REQUIRE_PLAYER(pPlayer, playerId, SetPluginError);
-    g_pCore->KickPlayer(pPlayer->GetSlot(), false);
-    return ClearPluginError();
-}
-
-static PluginError Plugin_BanPlayer(int32_t playerId)
-{
-    PLUGIN_REQUIRE_PLAYER(pPlayer, playerId, SetPluginError);
-    g_pCore->BanPlayer(pPlayer->GetSlot());
-    return ClearPluginError();
-}
-
-static PluginError Plugin_BanIP(const char* address)
-{
-    PLUGIN_REQUIRE_CORE(SetPluginError);
-    if (!address)
-        return SetPluginError(PluginError::NullArgument);
-    // An address the library could not hold, or one that would break the list file, is refused.
-    if (!g_pCore->BanAddress(address))
-        return SetPluginError(PluginError::ArgumentOutOfRange);
-    return ClearPluginError();
-}
-
-static uint8_t Plugin_UnbanIP(const char* address)
-{
-    PLUGIN_REQUIRE_CORE(PluginFailFalse);
-    if (!address)
-        return PluginFailFalse(PluginError::NullArgument);
-    return PluginOkBool(g_pCore->UnbanAddress(address));
-}
-
-static uint8_t Plugin_IsIPBanned(const char* address)
-{
-    PLUGIN_REQUIRE_CORE(PluginFailFalse);
-    if (!address)
-        return PluginFailFalse(PluginError::NullArgument);
-    return PluginOkBool(g_pCore->IsIPBanned(address));
-}
-
 static int32_t Plugin_GetPlayerIdFromName(const char* name)
 {
     // -1 rather than the table's 0 before the server exists: 0 would name slot 0.
@@ -119,7 +65,7 @@ static uint32_t PluginFailKey(PluginError eCode)
 
 static uint32_t Plugin_GetPlayerKey(int32_t playerId)
 {
-    PLUGIN_REQUIRE_PLAYER(pPlayer, playerId, PluginFailKey);
+    PLUGIN_REQUIRE_ENTITY(pPlayer, GetPlayerPool, playerId, PluginFailKey);
     ClearPluginError();
     return pPlayer->GetKey();
 }
@@ -152,18 +98,11 @@ static PluginError Plugin_SetPlayerName(int32_t playerId, const char* name)
     return ClearPluginError();
 }
 
-void BindPlayerPluginFuncs(PluginFuncs* pFuncs)
+void BindPlayerIdentityPluginFuncs(PluginFuncs* pFuncs)
 {
-    pFuncs->IsPlayerAdmin = &Plugin_IsPlayerAdmin;
-    pFuncs->SetPlayerAdmin = &Plugin_SetPlayerAdmin;
     pFuncs->GetPlayerIP = &Plugin_GetPlayerIP;
     pFuncs->GetPlayerUniqueId = &Plugin_GetPlayerUniqueId;
     pFuncs->GetPlayerUniqueId2 = &Plugin_GetPlayerUniqueId2;
-    pFuncs->KickPlayer = &Plugin_KickPlayer;
-    pFuncs->BanPlayer = &Plugin_BanPlayer;
-    pFuncs->BanIP = &Plugin_BanIP;
-    pFuncs->UnbanIP = &Plugin_UnbanIP;
-    pFuncs->IsIPBanned = &Plugin_IsIPBanned;
     pFuncs->GetPlayerIdFromName = &Plugin_GetPlayerIdFromName;
     pFuncs->IsPlayerConnected = &Plugin_IsPlayerConnected;
     pFuncs->GetPlayerKey = &Plugin_GetPlayerKey;
