@@ -159,8 +159,7 @@ void CCore::SetDefaults()
     m_szPlugins[0] = '\0';
     m_szBindHost[0] = '\0';
     m_bRunning = 0;
-    memset(m_byConnectionState, 0, sizeof(m_byConnectionState));
-    memset(m_dwConnectDeadline, 0, sizeof(m_dwConnectDeadline));
+    m_Connections = CConnectionTable();
     m_dwLastConnectSweep = 0;
     m_bUseClasses = 1;
     m_nPlayerClassCount = 0;

@@ -1,7 +1,8 @@
-// CCore: the one server object. It holds the settings, owns the pools and the streamer,
-// keeps the connection state of the 100 slots and runs the frames.
+// CCore: the one server object. It holds the settings, owns the world (pools, streamer, clock), the
+// connection table and the network layer, and runs the frames.
 #pragma once
 
+#include "core/ConnectionTable.h"
 #include "core/CoreWorldHost.h"
 #include "math/Vector.h"
 #include "platform/Types.h"
@@ -23,17 +24,9 @@ class CPlayer;
 class CNetwork;
 struct QuerySnapshot;
 
-constexpr i32 MAX_CONNECTIONS = 100;
 constexpr i32 MAX_PLAYER_CLASSES = 50;
 constexpr u32 PROFILE_SLOT_COUNT = 10;
 constexpr u32 PROFILE_REPORT_COUNT = 8;
-
-enum ConnectionState : u8
-{
-    CONNECTION_NONE = 0,
-    CONNECTION_CONNECTING = 1,
-    CONNECTION_JOINED = 2,
-};
 
 enum ProfileSlot : u32
 {
@@ -127,10 +120,10 @@ public:
     bool IsPassworded() const { return m_szPassword[0] != '\0'; }
     u8 IsAntiCheatDisabled() const { return m_bAntiCheatDisabled; }
     u8 GetAllowRunAsRoot() const { return m_bAllowRunAsRoot; }
-    u8 GetConnectionState(i32 nSlot) const;
-    void SetConnectionState(i32 nSlot, u8 byState);
-    u32 GetConnectDeadline(i32 nSlot) const;
-    void SetConnectDeadline(i32 nSlot, u32 dwDeadline);
+    u8 GetConnectionState(i32 nSlot) const { return m_Connections.GetState(nSlot); }
+    void SetConnectionState(i32 nSlot, u8 byState) { m_Connections.SetState(nSlot, byState); }
+    u32 GetConnectDeadline(i32 nSlot) const { return m_Connections.GetDeadline(nSlot); }
+    void SetConnectDeadline(i32 nSlot, u32 dwDeadline) { m_Connections.SetDeadline(nSlot, dwDeadline); }
     f32 GetVehicleRespawnHeight() const { return m_fVehicleRespawnHeight; }
     void SetVehicleRespawnHeight(f32 fHeight) { m_fVehicleRespawnHeight = fHeight; }
     const f32* GetWorldBounds() const { return m_fWorldBounds; }
@@ -292,8 +285,7 @@ private:
     std::unique_ptr<CNetwork> m_pNetwork; // g_pNetwork points at it while it exists
     CCoreWorldHost m_WorldHost{*this};
     CWorld m_World{&m_WorldHost};
-    u8 m_byConnectionState[MAX_CONNECTIONS];
-    u32 m_dwConnectDeadline[MAX_CONNECTIONS];
+    CConnectionTable m_Connections;
     u32 m_dwLastConnectSweep;
     u8 m_bUseClasses;
     i32 m_nPlayerClassCount;

@@ -65,7 +65,7 @@ void CCore::ProcessConnectSweep()
         return;
     for (i32 i = 0; i < MAX_CONNECTIONS; ++i)
     {
-        if (m_byConnectionState[i] != CONNECTION_CONNECTING || !DeadlinePassed(m_dwTickCount, m_dwConnectDeadline[i]))
+        if (!m_Connections.IsJoinOverdue(i, m_dwTickCount))
             continue;
         TableLogMessage("Disconnecting client at ID %d - hasn't told us who he is.", i);
         KickPlayer(i, true);

@@ -72,33 +72,6 @@ void CCore::SetMaxPlayers(i32 nMaxPlayers)
         g_pNetwork->SetMaxConnections(nMaxPlayers);
 }
 
-u8 CCore::GetConnectionState(i32 nSlot) const
-{
-    if (nSlot < 0 || nSlot >= MAX_CONNECTIONS)
-        return CONNECTION_NONE;
-    return m_byConnectionState[nSlot];
-}
-
-void CCore::SetConnectionState(i32 nSlot, u8 byState)
-{
-    if (nSlot < 0 || nSlot >= MAX_CONNECTIONS || byState > CONNECTION_JOINED)
-        return;
-    m_byConnectionState[nSlot] = byState;
-}
-
-u32 CCore::GetConnectDeadline(i32 nSlot) const
-{
-    if (nSlot < 0 || nSlot >= MAX_CONNECTIONS)
-        return 0;
-    return m_dwConnectDeadline[nSlot];
-}
-
-void CCore::SetConnectDeadline(i32 nSlot, u32 dwDeadline)
-{
-    if (nSlot >= 0 && nSlot < MAX_CONNECTIONS)
-        m_dwConnectDeadline[nSlot] = dwDeadline;
-}
-
 void CCore::SetWorldBounds(f32 fMaxX, f32 fMinX, f32 fMaxY, f32 fMinY)
 {
     m_fWorldBounds[0] = fMaxX;
