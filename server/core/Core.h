@@ -2,6 +2,7 @@
 // connection table and the network layer, and runs the frames.
 #pragma once
 
+#include "core/AddressBans.h"
 #include "core/ConnectionTable.h"
 #include "core/CoreWorldHost.h"
 #include "math/Vector.h"
@@ -236,16 +237,11 @@ public:
     /// Keeps a position inside the fixed world box; non-finite components become 0.
     static void ClampToWorld(CVector& vec);
 
-    // Bans: the library's ban list, filled from and mirrored in the ban list file.
-    /// Fills the library's ban list from the file; a missing file means no bans.
-    void LoadBanList();
-    /// Bans the address in the library and appends it to the file. False, changing nothing, when
-    /// the address is not 1 to 15 characters free of white space and control bytes.
-    bool BanAddress(const char* szAddress);
-    /// Lifts the library's ban and removes every copy of the address from the file; true when found.
-    bool UnbanAddress(const char* szAddress);
-    /// The library's ban test.
-    bool IsIPBanned(const char* szAddress) const;
+    // Bans: the library's ban list, filled from and mirrored in the ban list file (CAddressBans).
+    void LoadBanList() { m_Bans.Load(); }
+    bool BanAddress(const char* szAddress) { return m_Bans.Ban(szAddress); }
+    bool UnbanAddress(const char* szAddress) { return m_Bans.Unban(szAddress); }
+    bool IsIPBanned(const char* szAddress) const { return m_Bans.IsBanned(szAddress); }
 
     // Removing connections.
     /// Deletes the slot's player (kick notice first unless silent), closes the connection (silently
@@ -286,6 +282,7 @@ private:
     CCoreWorldHost m_WorldHost{*this};
     CWorld m_World{&m_WorldHost};
     CConnectionTable m_Connections;
+    CAddressBans m_Bans;
     u32 m_dwLastConnectSweep;
     u8 m_bUseClasses;
     i32 m_nPlayerClassCount;

@@ -1,8 +1,6 @@
-// CCore's address bans: the library's ban list and the ban list file kept in step.
-#include "Core.h"
+#include "core/AddressBans.h"
 
 #include "core/BanList.h"
-#include "core/Globals.h"
 #include "network/Network.h"
 
 static void BanEntryInLibrary(const char* szEntry, void* /*pContext*/)
@@ -11,13 +9,13 @@ static void BanEntryInLibrary(const char* szEntry, void* /*pContext*/)
         g_pNetwork->BanIP(szEntry);
 }
 
-void CCore::LoadBanList()
+void CAddressBans::Load()
 {
     CBanList banList;
     banList.Load(BanEntryInLibrary, nullptr);
 }
 
-bool CCore::BanAddress(const char* szAddress)
+bool CAddressBans::Ban(const char* szAddress)
 {
     if (!CBanList::IsValidAddress(szAddress))
         return false;
@@ -28,7 +26,7 @@ bool CCore::BanAddress(const char* szAddress)
     return true;
 }
 
-bool CCore::UnbanAddress(const char* szAddress)
+bool CAddressBans::Unban(const char* szAddress)
 {
     if (!szAddress)
         return false;
@@ -38,7 +36,7 @@ bool CCore::UnbanAddress(const char* szAddress)
     return banList.Remove(szAddress);
 }
 
-bool CCore::IsIPBanned(const char* szAddress) const
+bool CAddressBans::IsBanned(const char* szAddress) const
 {
     return szAddress && g_pNetwork && g_pNetwork->IsIPBanned(szAddress);
 }
