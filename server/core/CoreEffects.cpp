@@ -2,8 +2,8 @@
 // streamer's player grid (only players standing in the grid, that is spawned ones, are reached).
 #include "Core.h"
 
-#include "messages/EffectMessages.h"
 #include "math/ListLink.h"
+#include "messages/EffectMessages.h"
 #include "world/Player.h"
 #include "world/PlayerPool.h"
 #include "world/Streamer.h"

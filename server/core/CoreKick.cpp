@@ -2,11 +2,11 @@
 #include "core/Core.h"
 
 #include "core/Globals.h"
-#include "messages/PlayerMessages.h"
 #include "core/ProfileScope.h"
 #include "core/TableLog.h"
-#include "util/Timer.h"
+#include "messages/PlayerMessages.h"
 #include "network/Network.h"
+#include "util/Timer.h"
 #include "world/Player.h"
 #include "world/PlayerPool.h"
 

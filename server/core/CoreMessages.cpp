@@ -2,11 +2,11 @@
 #include "Core.h"
 
 #include "core/Globals.h"
-#include "util/Log.h"
 #include "core/TableLog.h"
 #include "messages/NoticeText.h"
 #include "messages/ServerMessages.h"
 #include "plugin/DruxPlugin.h"
+#include "util/Log.h"
 #include "world/Player.h"
 
 #include <cstdarg>

@@ -2,8 +2,8 @@
 #include "Core.h"
 
 #include "core/Globals.h"
-#include "util/Log.h"
 #include "network/Network.h"
+#include "util/Log.h"
 
 #include <cstring>
 

@@ -1,13 +1,13 @@
 // Process entry: start-up, the frame loop and shutdown.
 #include "core/ConsoleCtrl.h"
 #include "core/Core.h"
+#include "core/functions/PluginFuncTable.h"
 #include "core/Globals.h"
-#include "util/Log.h"
 #include "core/ProcessExit.h"
 #include "platform/Clock.h"
 #include "platform/Console.h"
-#include "core/functions/PluginFuncTable.h"
 #include "plugin/PluginManager.h"
+#include "util/Log.h"
 
 #include <cstdio>
 

@@ -2,9 +2,9 @@
 // Pure byte work; the network layer copies these bytes into its streams.
 #pragma once
 
-#include "platform/Types.h"
 #include "math/Quaternion.h"
 #include "math/Vector.h"
+#include "platform/Types.h"
 
 #include <cstring>
 #include <type_traits>

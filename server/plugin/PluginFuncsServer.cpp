@@ -2,11 +2,11 @@
 // 0 and 2 to 10.
 #include "plugin/PluginFuncs.h"
 
-#include "util/Log.h"
+#include "platform/Clock.h"
 #include "plugin/PluginManager.h"
 #include "plugin/PluginResult.h"
 #include "plugin/PluginText.h"
-#include "platform/Clock.h"
+#include "util/Log.h"
 
 #include <cstring>
 #include <string>

@@ -1,8 +1,8 @@
 // Plugin records and loading: the plugins setting, the libraries, ids, names and export tables.
 #include "plugin/PluginManager.h"
 
-#include "util/Log.h"
 #include "plugin/PluginFuncs.h"
+#include "util/Log.h"
 #include "util/StringUtil.h"
 
 #include <cerrno>

@@ -1,10 +1,10 @@
 // The fixed-size pool every kind of world entity is kept in.
 #pragma once
 
+#include "math/ListLink.h"
 #include "platform/Types.h"
 #include "refcounter/DenseIdSet.h"
 #include "refcounter/EntityLock.h"
-#include "math/ListLink.h"
 #include "refcounter/RefCounter.h"
 
 #include <new>

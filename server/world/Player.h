@@ -1,10 +1,10 @@
 // CPlayer: one connected player, from its accepted join request until its connection ends.
 #pragma once
 
-#include "platform/Types.h"
 #include "math/ListLink.h"
-#include "refcounter/RefCounter.h"
 #include "math/Vector.h"
+#include "platform/Types.h"
+#include "refcounter/RefCounter.h"
 
 class CPlayerPool;
 class IWorldHost;

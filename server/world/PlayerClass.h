@@ -1,8 +1,8 @@
 // A spawn class as plugins build it and class selection reads it.
 #pragma once
 
-#include "platform/Types.h"
 #include "math/Vector.h"
+#include "platform/Types.h"
 
 #pragma pack(push, 1)
 struct CPlayerClass

@@ -2,9 +2,9 @@
 // and the nickname rules.
 #pragma once
 
+#include "math/ListLink.h"
 #include "platform/Types.h"
 #include "refcounter/EntityPool.h"
-#include "math/ListLink.h"
 
 class CPlayer;
 class CWorld;

@@ -4,8 +4,8 @@
 
 #include "core/Core.h"
 #include "core/functions/PluginCoreAccess.h"
-#include "world/Player.h"
 #include "util/Log.h"
+#include "world/Player.h"
 #include "world/PlayerPool.h"
 
 #include <cstring>

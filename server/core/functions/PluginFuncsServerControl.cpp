@@ -2,8 +2,8 @@
 #include "core/functions/PluginFuncTable.h"
 
 #include "core/Core.h"
-#include "core/Globals.h"
 #include "core/functions/PluginCoreAccess.h"
+#include "core/Globals.h"
 #include "plugin/PluginResult.h"
 #include "plugin/PluginText.h"
 

@@ -4,8 +4,8 @@
 #include "core/functions/PluginFuncTable.h"
 
 #include "core/Core.h"
-#include "util/Log.h"
 #include "core/functions/PluginCoreAccess.h"
+#include "util/Log.h"
 
 #include <cstring>
 

@@ -3,10 +3,10 @@
 #include "core/functions/PluginFuncTable.h"
 
 #include "core/Core.h"
-#include "world/PlayerClass.h"
 #include "core/functions/PluginCoreAccess.h"
 #include "plugin/PluginText.h"
 #include "world/Player.h"
+#include "world/PlayerClass.h"
 #include "world/PlayerPool.h"
 
 #include <cstdarg>
