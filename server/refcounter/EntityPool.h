@@ -41,6 +41,7 @@ public:
         {
             m_pSlots[i] = nullptr;
             m_dwSerials[i] = 0;
+            m_qwCreated[i] = 0;
         }
     }
 
@@ -111,6 +112,27 @@ public:
     /// False on a frame where no entity has work: the pass can skip every entity.
     bool HasAnyWork() const { return m_Work.GetCount() != 0; }
 
+    /// Visits the entities that had work when the pass began, newest first, each skipped once it is
+    /// gone, marked or without work by its turn. Touches no other entity. Safe when fn (or a plugin
+    /// it calls) deletes any entity.
+    template <class Fn>
+    void ForEachWithWork(Fn&& fn)
+    {
+        i32 nCount = m_Work.GetCount();
+        if (nCount == 0)
+            return;
+        i32 nIds[nSlots];
+        for (i32 i = 0; i < nCount; ++i)
+            nIds[i] = m_Work.GetAt(i);
+        SortNewestFirst(nIds, nCount);
+        for (i32 i = 0; i < nCount; ++i)
+        {
+            TEntity* pEntity = m_pSlots[nIds[i]];
+            if (pEntity && !pEntity->IsMarkedForDelete() && m_Work.Contains(nIds[i]))
+                fn(pEntity);
+        }
+    }
+
     /// Appends the entity's pool link to the list of live entities (from the entity's constructor).
     void LinkNode(TEntity* pEntity, CListLink* pLink) { ::LinkNode(&m_ListHead, pEntity, pLink); }
     /// Takes the entity's pool link out of the list (from the entity's destructor).
@@ -172,6 +194,7 @@ protected:
         if (!IsValidId(nId) || m_pSlots[nId - nFirstId])
             return -1;
         ++m_dwSerials[nId - nFirstId];
+        m_qwCreated[nId - nFirstId] = ++m_qwCreateCount;
         TEntity* pEntity = new (std::nothrow) TEntity(nId, std::forward<Args>(args)...);
         if (!pEntity)
             return -1;
@@ -182,6 +205,19 @@ protected:
     }
 
 private:
+    /// Slot indices by creation, newest first (the order of the list walks); a handful at a time.
+    void SortNewestFirst(i32* pIndices, i32 nCount) const
+    {
+        for (i32 i = 1; i < nCount; ++i)
+        {
+            i32 nIndex = pIndices[i];
+            i32 j = i;
+            for (; j > 0 && m_qwCreated[pIndices[j - 1]] < m_qwCreated[nIndex]; --j)
+                pIndices[j] = pIndices[j - 1];
+            pIndices[j] = nIndex;
+        }
+    }
+
     i32 FindFreeId() const
     {
         for (i32 i = 0; i < nSlots; ++i)
@@ -197,6 +233,8 @@ private:
     CListLink m_ListHead;
     TEntity* m_pSlots[nSlots];
     u32 m_dwSerials[nSlots];
+    u64 m_qwCreated[nSlots]; // the pool's creation count when the slot's entity was made
+    u64 m_qwCreateCount = 0;
     CDenseIdSet<nSlots> m_Live;
     CDenseIdSet<nSlots> m_Work;
 };

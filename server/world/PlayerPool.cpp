@@ -112,20 +112,14 @@ i32 CPlayerPool::FindExactName(const char* szName) const
 
 void CPlayerPool::Process()
 {
-    if (!HasAnyWork())
-        return;
-    // A kick raises plugin callbacks, which may delete other players: walk a snapshot of the slots.
-    WalkListSnapshot<CPlayer, PLAYER_POOL_SLOTS>(
-        GetListHead(), [this](i32 nSlot) { return Get((u32)nSlot); },
-        [this](CPlayer* pPlayer) {
-            if (!HasWork(pPlayer->GetSlot()))
-                return;
-            if (pPlayer->GetPendingAction() == PENDING_KICK)
-            {
-                if (IWorldHost* pHost = GetHost())
-                    pHost->KickPlayer(pPlayer->GetSlot(), false);
-                return;
-            }
-            pPlayer->Process();
-        });
+    // A kick raises plugin callbacks, which may delete other players: the pass re-checks each one.
+    ForEachWithWork([this](CPlayer* pPlayer) {
+        if (pPlayer->GetPendingAction() == PENDING_KICK)
+        {
+            if (IWorldHost* pHost = GetHost())
+                pHost->KickPlayer(pPlayer->GetSlot(), false);
+            return;
+        }
+        pPlayer->Process();
+    });
 }

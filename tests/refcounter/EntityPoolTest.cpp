@@ -361,3 +361,39 @@ TEST(DenseIdSet, AddRemoveAndContainsInAnyOrder)
             EXPECT_TRUE(model[set.GetAt(i)]) << set.GetAt(i);
     }
 }
+
+TEST_F(EntityPoolTest, WorkPassVisitsOnlyEntitiesWithWorkNewestFirst)
+{
+    for (int i = 0; i < 4; ++i)
+        m_Pool.Create(i);
+    EXPECT_TRUE(m_Pool.Delete(2));
+    EXPECT_EQ(m_Pool.Create(9), 2); // slot 2 again, now the newest
+    for (i32 nId : {1, 2, 4})
+        m_Pool.SetHasWork(nId, true);
+
+    std::vector<i32> visited;
+    m_Pool.ForEachWithWork([&](CTestEntity* p) { visited.push_back(p->GetPoolId()); });
+    EXPECT_EQ(visited, (std::vector<i32>{2, 4, 1})); // 3 has no work
+
+    // A visit that deletes a later entity, and one that clears another's work: both are skipped.
+    visited.clear();
+    m_Pool.ForEachWithWork([&](CTestEntity* p) {
+        visited.push_back(p->GetPoolId());
+        if (p->GetPoolId() == 2)
+        {
+            m_Pool.Delete(4);
+            m_Pool.SetHasWork(1, false);
+        }
+    });
+    EXPECT_EQ(visited, (std::vector<i32>{2}));
+
+    // A locked, marked entity keeps its work until it goes, but is no longer visited.
+    CEntityLock lock(m_Pool.Get(2));
+    EXPECT_FALSE(m_Pool.Delete(2));
+    visited.clear();
+    m_Pool.ForEachWithWork([&](CTestEntity* p) { visited.push_back(p->GetPoolId()); });
+    EXPECT_TRUE(visited.empty());
+    EXPECT_TRUE(m_Pool.HasWork(2));
+    lock.Release();
+    EXPECT_FALSE(m_Pool.HasAnyWork());
+}
