@@ -3,6 +3,7 @@
 #
 # The chain, lowest first: folder, include prefix, library target. A file may include headers of its
 # own layer and of those below it; a library may link its own layer's and those below it.
+cmake_minimum_required(VERSION 3.20)
 set(LAYERS
     "shared/platform platform drux_platform"
     "shared/util util drux_util"
@@ -15,6 +16,10 @@ set(LAYERS
     "server/content content drux_content"
     "server/core core drux_core"
 )
+
+# The only folders whose files may include the networking library's headers (a bare "Name.h" that
+# is no file of the including folder); everything above them reaches the library through them.
+set(LIBRARY_FOLDERS shared/util shared/network server/core)
 
 if(NOT ROOT)
     message(FATAL_ERROR "ROOT is not set")
@@ -62,6 +67,18 @@ foreach(nFileLevel RANGE ${nLastLevel})
                 math(EXPR nFaults "${nFaults} + 1")
             endif()
         endforeach()
+        if(NOT FOLDER IN_LIST LIBRARY_FOLDERS)
+            get_filename_component(DIR "${SOURCE}" DIRECTORY)
+            file(STRINGS "${SOURCE}" LINES REGEX "^[ \t]*#[ \t]*include[ \t]*\"[^/\"]+\"")
+            foreach(LINE IN LISTS LINES)
+                string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^/\"]+)\".*" "\\1" NAME "${LINE}")
+                if(NOT EXISTS "${DIR}/${NAME}")
+                    file(RELATIVE_PATH REL "${ROOT}" "${SOURCE}")
+                    message("library header in ${REL}: ${LINE}")
+                    math(EXPR nFaults "${nFaults} + 1")
+                endif()
+            endforeach()
+        endif()
     endforeach()
 
     # Links: every library of the chain named in a target_link_libraries of the folder.

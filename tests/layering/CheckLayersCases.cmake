@@ -1,6 +1,7 @@
 # The layer check against small trees, one per case: it must fail on each upward dependency and
 # pass on downward and outside ones.
 # Run as: cmake -DCHECKER=<CheckLayers.cmake> -DWORK=<scratch folder> -P CheckLayersCases.cmake
+cmake_minimum_required(VERSION 3.20)
 
 # Case: name, file, its text, whether the check must pass.
 set(CASES
@@ -12,7 +13,10 @@ set(CASES
     "link-up-alias|server/messages/CMakeLists.txt|target_link_libraries(drux_messages PUBLIC\n    drux::world)|FAIL"
     "include-down|server/core/Good.cpp|#include \"world/Player.h\"\n#include \"platform/Types.h\"|PASS"
     "include-own-layer|server/world/Good.cpp|#include \"world/World.h\"|PASS"
-    "include-outside|server/math/Good.cpp|#include \"BitStream.h\"\n#include <gtest/gtest.h>|PASS"
+    "library-header-in-world|server/world/Bad.cpp|#include \"BitStream.h\"|FAIL"
+    "library-header-in-plugin|server/plugin/Bad.h|#include \"RakPeerInterface.h\"|FAIL"
+    "library-header-in-network|shared/network/Good.cpp|#include \"BitStream.h\"|PASS"
+    "system-header|server/math/Good.cpp|#include <gtest/gtest.h>\n#include <cstring>|PASS"
     "link-down|server/core/CMakeLists.txt|target_link_libraries(drux_core PUBLIC drux_world raknet)|PASS"
     "comment-only|server/world/CMakeLists.txt|# target_link_libraries(drux_world drux_core)|PASS"
 )
