@@ -1,6 +1,6 @@
 // Radius queries and moves on a streamer-sized grid, beside the plain scan a grid has to beat.
 // The count argument is the number of entities filed; each timed round makes 100 queries.
-#include "world/SpatialGrid.h"
+#include "math/SpatialGrid.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,6 +1,6 @@
 #include "BanList.h"
 
-#include "core/Log.h"
+#include "util/Log.h"
 
 #include <cstdio>
 #include <cstring>

@@ -1,15 +1,15 @@
 #include "Core.h"
 
 #include "core/Globals.h"
-#include "core/Log.h"
+#include "core/handlers/ConnectionHandlers.h"
 #include "core/ProcessExit.h"
 #include "core/ProfileScope.h"
 #include "core/QueryResponder.h"
-#include "core/Timer.h"
-#include "core/handlers/ConnectionHandlers.h"
 #include "network/Network.h"
 #include "platform/Clock.h"
 #include "plugin/PluginManager.h"
+#include "util/Log.h"
+#include "util/Timer.h"
 #include "world/Player.h"
 #include "world/PlayerPool.h"
 #include "world/Streamer.h"
@@ -86,34 +86,31 @@ CCore::CCore(int argc, char** argv) : CCore(DefaultsOnly{})
 
 void CCore::CreatePlayerPool()
 {
-    if (!m_pPlayerPool)
-        m_pPlayerPool = new CPlayerPool();
+    m_World.CreatePlayerPool();
 }
 
 void CCore::CreateStreamer()
 {
-    if (!m_pStreamer)
-        m_pStreamer = new CStreamer(STREAMER_CYCLE_INTERVAL, STREAMER_CYCLE_INTERVAL);
+    m_World.CreateStreamer(STREAMER_CYCLE_INTERVAL, STREAMER_CYCLE_INTERVAL);
 }
 
 CCore::~CCore()
 {
     printf("** Shutting down server **\n");
     // The players still send their departure, so the pools go before the network layer.
-    if (m_pPlayerPool)
-        m_pPlayerPool->DeleteAll();
-    delete m_pPlayerPool;
-    m_pPlayerPool = nullptr;
-    delete m_pStreamer;
-    m_pStreamer = nullptr;
-    delete g_pNetwork;
-    g_pNetwork = nullptr;
+    m_World.DestroyAll();
+    // The process's network may be another one by now (tests); only our own is let go.
+    bool bOurs = g_pNetwork == m_pNetwork.get();
+    m_pNetwork.reset();
+    if (bOurs)
+        g_pNetwork = nullptr;
 }
 
 void CCore::StartNetwork()
 {
     CNetwork::SetDatagramFilter(ProcessQueryPacket);
-    g_pNetwork = new CNetwork();
+    m_pNetwork.reset(new CNetwork());
+    g_pNetwork = m_pNetwork.get();
     if (!g_pNetwork->StartServer(m_nMaxPlayers, m_nPort, m_szPassword, m_szBindHost))
     {
         LogPrintf("Unable to start server on host: %s port: %d. Port in use?", m_szBindHost, m_nPort);
@@ -124,11 +121,11 @@ void CCore::StartNetwork()
 /// The player count and names for the query answers.
 void CCore::AddPlayersToSnapshot(QuerySnapshot& snapshot) const
 {
-    if (!m_pPlayerPool)
+    if (!GetPlayerPool())
         return;
     for (i32 i = 0; i < MAX_CONNECTIONS && i < (i32)QUERY_SLOT_COUNT; ++i)
     {
-        const CPlayer* pPlayer = m_pPlayerPool->Get((u32)i);
+        const CPlayer* pPlayer = GetPlayerPool()->Get((u32)i);
         if (!pPlayer)
             continue;
         snapshot.abPlayerPresent[i] = 1;
@@ -139,7 +136,7 @@ void CCore::AddPlayersToSnapshot(QuerySnapshot& snapshot) const
 void CCore::PublishQuerySnapshot()
 {
     // Nothing the answers show changes without bumping one of the two counts.
-    const u64 qwVersion = ((u64)m_dwQueryChangeCount << 32) | (m_pPlayerPool ? m_pPlayerPool->GetChangeCount() : 0);
+    const u64 qwVersion = ((u64)m_dwQueryChangeCount << 32) | (GetPlayerPool() ? GetPlayerPool()->GetChangeCount() : 0);
     if (m_bQueryPublished && qwVersion == m_qwPublishedQueryVersion)
         return;
     m_qwPublishedQueryVersion = qwVersion;
@@ -168,16 +165,7 @@ void CCore::SetDefaults()
     m_szPlugins[0] = '\0';
     m_szBindHost[0] = '\0';
     m_bRunning = 0;
-    m_pStreamer = nullptr;
-    m_pPlayerPool = nullptr;
-    m_pVehiclePool = nullptr;
-    m_pObjectPool = nullptr;
-    m_pPickupPool = nullptr;
-    m_pCheckpointPool = nullptr;
-    m_pVehicleModelTable = nullptr;
-    m_pRadioStreamPool = nullptr;
-    memset(m_byConnectionState, 0, sizeof(m_byConnectionState));
-    memset(m_dwConnectDeadline, 0, sizeof(m_dwConnectDeadline));
+    m_Connections = CConnectionTable();
     m_dwLastConnectSweep = 0;
     m_bUseClasses = 1;
     m_nPlayerClassCount = 0;
@@ -189,15 +177,11 @@ void CCore::SetDefaults()
     m_bDeathMessages = 1;
     m_bJoinMessages = 1;
     m_bDefaultChatFlag = 0;
-    m_WorldTime = WorldTimeData{0, 12, 0, 0};
-    m_nTimeRate = 0;
     memset(m_qwProfileTime, 0, sizeof(m_qwProfileTime));
     m_dwLastPerfReport = 0;
     m_dwQueryChangeCount = 0;
     m_qwPublishedQueryVersion = 0;
     m_bQueryPublished = 0;
-    m_WorldSettings = WorldSettingsData{0x2620, 0.008f, 1.0f, 6.0f, 10000.0f, 0};
-    m_FadeSettings = FadeSettingsData{4096, 2048, 2.0f, 3.0f, 0xC8C8C8, 4000, 2000};
     SafeStrCopyFits(m_szVersion, "04rel004", sizeof(m_szVersion));
     m_nMaxPlayersCap = 100;
     m_nCmdLinePort = 0;
@@ -213,10 +197,7 @@ void CCore::SetDefaults()
     m_vecSpawnCameraLookAt = CVector(475.755f, -1717.149f, 63.102f);
 
     UpdateTickCount();
-    m_dwClockBase = m_dwTickCount;
-    m_dwLastTimeSend = 0;
-    m_dwLastTickSend = m_dwTickCount;
-    m_dwServerTick = m_dwTickCount;
+    Clock().Reset();
 }
 
 void CCore::Process()

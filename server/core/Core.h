@@ -1,11 +1,17 @@
-// CCore: the one server object. It holds the settings, owns the pools and the streamer,
-// keeps the connection state of the 100 slots and runs the frames.
+// CCore: the one server object. It holds the settings, owns the world (pools, streamer, clock), the
+// connection table and the network layer, and runs the frames.
 #pragma once
 
-#include "core/PlayerClass.h"
-#include "core/WorldData.h"
+#include "core/AddressBans.h"
+#include "core/ConnectionTable.h"
+#include "core/CoreWorldHost.h"
+#include "math/Vector.h"
 #include "platform/Types.h"
-#include "world/Vector.h"
+#include "world/PlayerClass.h"
+#include "world/World.h"
+#include "world/WorldData.h"
+
+#include <memory>
 
 class CStreamer;
 class CPlayerPool;
@@ -16,19 +22,12 @@ class CCheckpointPool;
 class CVehicleModelTable;
 class CRadioStreamPool;
 class CPlayer;
+class CNetwork;
 struct QuerySnapshot;
 
-constexpr i32 MAX_CONNECTIONS = 100;
 constexpr i32 MAX_PLAYER_CLASSES = 50;
 constexpr u32 PROFILE_SLOT_COUNT = 10;
 constexpr u32 PROFILE_REPORT_COUNT = 8;
-
-enum ConnectionState : u8
-{
-    CONNECTION_NONE = 0,
-    CONNECTION_CONNECTING = 1,
-    CONNECTION_JOINED = 2,
-};
 
 enum ProfileSlot : u32
 {
@@ -50,6 +49,9 @@ f32 GetFrameDeltaSeconds();
 
 /// False for NaN and either infinity.
 bool IsFiniteFloat(f32 fValue);
+
+/// The slot of the player, or SEND_TO_ALL for null.
+i32 SlotOrAll(const CPlayer* pPlayer);
 
 typedef u32 (*TickSourceFn)();
 
@@ -120,10 +122,10 @@ public:
     bool IsPassworded() const { return m_szPassword[0] != '\0'; }
     u8 IsAntiCheatDisabled() const { return m_bAntiCheatDisabled; }
     u8 GetAllowRunAsRoot() const { return m_bAllowRunAsRoot; }
-    u8 GetConnectionState(i32 nSlot) const;
-    void SetConnectionState(i32 nSlot, u8 byState);
-    u32 GetConnectDeadline(i32 nSlot) const;
-    void SetConnectDeadline(i32 nSlot, u32 dwDeadline);
+    u8 GetConnectionState(i32 nSlot) const { return m_Connections.GetState(nSlot); }
+    void SetConnectionState(i32 nSlot, u8 byState) { m_Connections.SetState(nSlot, byState); }
+    u32 GetConnectDeadline(i32 nSlot) const { return m_Connections.GetDeadline(nSlot); }
+    void SetConnectDeadline(i32 nSlot, u32 dwDeadline) { m_Connections.SetDeadline(nSlot, dwDeadline); }
     f32 GetVehicleRespawnHeight() const { return m_fVehicleRespawnHeight; }
     void SetVehicleRespawnHeight(f32 fHeight) { m_fVehicleRespawnHeight = fHeight; }
     const f32* GetWorldBounds() const { return m_fWorldBounds; }
@@ -144,8 +146,8 @@ public:
     void SetOption##n(bool bOn) { SetOptionFlag(bit, bOn); }
 #include "core/ServerOptions.h"
 #undef OPTION_BIT
-    bool GetOptionFlag(u32 dwBit) const { return (m_WorldSettings.dwOptionFlags & dwBit) != 0; }
-    void SetOptionFlag(u32 dwBit, bool bOn);
+    bool GetOptionFlag(u32 dwBit) const { return m_World.GetClock().GetOptionFlag(dwBit); }
+    void SetOptionFlag(u32 dwBit, bool bOn) { m_World.GetClock().SetOptionFlag(dwBit, bOn); }
     u8 GetJoinMessages() const { return m_bJoinMessages; }
     void SetJoinMessages(u8 bOn) { m_bJoinMessages = bOn; }
     u8 GetDeathMessages() const { return m_bDeathMessages; }
@@ -158,33 +160,33 @@ public:
     bool GetOption(i32 nOption, bool* pbOn) const;
     bool SetOption(i32 nOption, bool bOn);
 
-    // World blocks, stored exactly as they are sent.
-    const WorldSettingsData& GetWorldSettings() const { return m_WorldSettings; }
-    const WorldTimeData& GetWorldTime() const { return m_WorldTime; }
-    const FadeSettingsData& GetFadeSettings() const { return m_FadeSettings; }
-    f32 GetWorldFloatSetting1() const { return m_WorldSettings.fSetting1; }
-    f32 GetWorldFloatSetting2() const { return m_WorldSettings.fSetting2; }
-    f32 GetWorldFloatSetting3() const { return m_WorldSettings.fSetting3; }
-    f32 GetWorldFloatSetting4() const { return m_WorldSettings.fSetting4; }
-    u8 GetWorldByteSetting() const { return m_WorldSettings.bySetting; }
-    void SetWorldFloatSetting1(f32 fValue);
-    void SetWorldFloatSetting2(f32 fValue);
-    void SetWorldFloatSetting3(f32 fValue);
-    void SetWorldFloatSetting4(f32 fValue);
-    void SetWorldByteSetting(u8 byValue);
-    u8 GetHour() const { return m_WorldTime.byHour; }
-    u8 GetMinute() const { return m_WorldTime.byMinute; }
-    u8 GetWorldStateByte() const { return m_WorldTime.byWorldState; }
-    void SetHour(u8 byHour);
-    void SetMinute(u8 byMinute);
-    void SetWorldStateByte(u8 byState);
-    u32 GetTimeRate() const { return m_nTimeRate; }
-    void SetTimeRate(u32 nRate);
+    // World blocks, stored exactly as they are sent, by the world's clock.
+    const WorldSettingsData& GetWorldSettings() const { return Clock().GetWorldSettings(); }
+    const WorldTimeData& GetWorldTime() const { return Clock().GetWorldTime(); }
+    const FadeSettingsData& GetFadeSettings() const { return Clock().GetFadeSettings(); }
+    f32 GetWorldFloatSetting1() const { return GetWorldSettings().fSetting1; }
+    f32 GetWorldFloatSetting2() const { return GetWorldSettings().fSetting2; }
+    f32 GetWorldFloatSetting3() const { return GetWorldSettings().fSetting3; }
+    f32 GetWorldFloatSetting4() const { return GetWorldSettings().fSetting4; }
+    u8 GetWorldByteSetting() const { return GetWorldSettings().bySetting; }
+    void SetWorldFloatSetting1(f32 fValue) { Clock().SetWorldFloatSetting1(fValue); }
+    void SetWorldFloatSetting2(f32 fValue) { Clock().SetWorldFloatSetting2(fValue); }
+    void SetWorldFloatSetting3(f32 fValue) { Clock().SetWorldFloatSetting3(fValue); }
+    void SetWorldFloatSetting4(f32 fValue) { Clock().SetWorldFloatSetting4(fValue); }
+    void SetWorldByteSetting(u8 byValue) { Clock().SetWorldByteSetting(byValue); }
+    u8 GetHour() const { return GetWorldTime().byHour; }
+    u8 GetMinute() const { return GetWorldTime().byMinute; }
+    u8 GetWorldStateByte() const { return GetWorldTime().byWorldState; }
+    void SetHour(u8 byHour) { Clock().SetHour(byHour); }
+    void SetMinute(u8 byMinute) { Clock().SetMinute(byMinute); }
+    void SetWorldStateByte(u8 byState) { Clock().SetWorldStateByte(byState); }
+    u32 GetTimeRate() const { return Clock().GetTimeRate(); }
+    void SetTimeRate(u32 nRate) { Clock().SetTimeRate(nRate); }
     void GetFadeSettings(FadeSettingsData* pOut) const;
-    void SetFadeSettings(const FadeSettingsData& fade);
-    u32 GetServerTick() const { return m_dwServerTick; }
+    void SetFadeSettings(const FadeSettingsData& fade) { Clock().SetFadeSettings(fade); }
+    u32 GetServerTick() const { return Clock().GetServerTick(); }
     /// One step of the game clock and the periodic time and tick messages.
-    void ProcessClock();
+    void ProcessClock() { Clock().Process(); }
 
     // The world blocks to one player, or to every player with null.
     void SendWorldSettings(CPlayer* pPlayer);
@@ -193,8 +195,8 @@ public:
     void SendServerTick(CPlayer* pPlayer);
     /// The server name (message 174) to all players.
     void SendServerName();
-    u32 GetLastTimeSend() const { return m_dwLastTimeSend; }
-    u32 GetLastTickSend() const { return m_dwLastTickSend; }
+    u32 GetLastTimeSend() const { return Clock().GetLastTimeSend(); }
+    u32 GetLastTickSend() const { return Clock().GetLastTickSend(); }
 
     // Server messages to players: to one player, or to every connection with null.
     void SendClientMessage(CPlayer* pPlayer, u32 dwColour, const char* szText);
@@ -222,29 +224,25 @@ public:
     void CreatePlayerPool();
     void CreateStreamer();
 
-    // The owned objects (null until their subsystems exist).
-    CPlayerPool* GetPlayerPool() const { return m_pPlayerPool; }
-    CVehiclePool* GetVehiclePool() const { return m_pVehiclePool; }
-    CObjectPool* GetObjectPool() const { return m_pObjectPool; }
-    CPickupPool* GetPickupPool() const { return m_pPickupPool; }
-    CCheckpointPool* GetCheckpointPool() const { return m_pCheckpointPool; }
-    CRadioStreamPool* GetRadioStreamPool() const { return m_pRadioStreamPool; }
-    CStreamer* GetStreamer() const { return m_pStreamer; }
-    CVehicleModelTable* GetVehicleModelTable() const { return m_pVehicleModelTable; }
+    // The world's objects (null until their subsystems exist).
+    CWorld& GetWorld() { return m_World; }
+    CPlayerPool* GetPlayerPool() const { return m_World.GetPlayerPool(); }
+    CVehiclePool* GetVehiclePool() const { return m_World.GetVehiclePool(); }
+    CObjectPool* GetObjectPool() const { return m_World.GetObjectPool(); }
+    CPickupPool* GetPickupPool() const { return m_World.GetPickupPool(); }
+    CCheckpointPool* GetCheckpointPool() const { return m_World.GetCheckpointPool(); }
+    CRadioStreamPool* GetRadioStreamPool() const { return m_World.GetRadioStreamPool(); }
+    CStreamer* GetStreamer() const { return m_World.GetStreamer(); }
+    CVehicleModelTable* GetVehicleModelTable() const { return m_World.GetVehicleModelTable(); }
 
     /// Keeps a position inside the fixed world box; non-finite components become 0.
     static void ClampToWorld(CVector& vec);
 
-    // Bans: the library's ban list, filled from and mirrored in the ban list file.
-    /// Fills the library's ban list from the file; a missing file means no bans.
-    void LoadBanList();
-    /// Bans the address in the library and appends it to the file. False, changing nothing, when
-    /// the address is not 1 to 15 characters free of white space and control bytes.
-    bool BanAddress(const char* szAddress);
-    /// Lifts the library's ban and removes every copy of the address from the file; true when found.
-    bool UnbanAddress(const char* szAddress);
-    /// The library's ban test.
-    bool IsIPBanned(const char* szAddress) const;
+    // Bans: the library's ban list, filled from and mirrored in the ban list file (CAddressBans).
+    void LoadBanList() { m_Bans.Load(); }
+    bool BanAddress(const char* szAddress) { return m_Bans.Ban(szAddress); }
+    bool UnbanAddress(const char* szAddress) { return m_Bans.Unban(szAddress); }
+    bool IsIPBanned(const char* szAddress) const { return m_Bans.IsBanned(szAddress); }
 
     // Removing connections.
     /// Deletes the slot's player (kick notice first unless silent), closes the connection (silently
@@ -259,6 +257,8 @@ public:
 
 private:
     void SetDefaults();
+    CWorldClock& Clock() { return m_World.GetClock(); }
+    const CWorldClock& Clock() const { return m_World.GetClock(); }
     /// Creates and starts the network layer; a failure ends the process with status 1.
     void StartNetwork();
     void ProcessConnectSweep();
@@ -281,16 +281,11 @@ private:
     char m_szPlugins[256];
     char m_szBindHost[64];
     u8 m_bRunning;
-    CStreamer* m_pStreamer;
-    CPlayerPool* m_pPlayerPool;
-    CVehiclePool* m_pVehiclePool;
-    CObjectPool* m_pObjectPool;
-    CPickupPool* m_pPickupPool;
-    CCheckpointPool* m_pCheckpointPool;
-    CVehicleModelTable* m_pVehicleModelTable;
-    CRadioStreamPool* m_pRadioStreamPool;
-    u8 m_byConnectionState[MAX_CONNECTIONS];
-    u32 m_dwConnectDeadline[MAX_CONNECTIONS];
+    std::unique_ptr<CNetwork> m_pNetwork; // g_pNetwork points at it while it exists
+    CCoreWorldHost m_WorldHost{*this};
+    CWorld m_World{&m_WorldHost};
+    CConnectionTable m_Connections;
+    CAddressBans m_Bans;
     u32 m_dwLastConnectSweep;
     u8 m_bUseClasses;
     i32 m_nPlayerClassCount;
@@ -300,20 +295,12 @@ private:
     u8 m_bDeathMessages;
     u8 m_bJoinMessages;
     u8 m_bDefaultChatFlag;
-    WorldTimeData m_WorldTime;
-    u32 m_nTimeRate;
-    u32 m_dwClockBase;
-    u32 m_dwLastTimeSend;
-    u32 m_dwLastTickSend;
-    u32 m_dwServerTick;
     u64 m_qwProfileTime[PROFILE_SLOT_COUNT];
     u32 m_dwLastPerfReport;
     u32 m_dwTickCount;
     u32 m_dwQueryChangeCount;       // with the pool's change count: the version the query answers show
     u64 m_qwPublishedQueryVersion;
     u8 m_bQueryPublished;
-    WorldSettingsData m_WorldSettings;
-    FadeSettingsData m_FadeSettings;
     char m_szVersion[12];
     i32 m_nMaxPlayersCap;
     i32 m_nCmdLinePort;

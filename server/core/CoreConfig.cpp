@@ -1,7 +1,7 @@
 // CCore's command line and configuration files.
 #include "Core.h"
 
-#include "core/Log.h"
+#include "util/Log.h"
 #include "util/StringUtil.h"
 
 #include <cerrno>

@@ -2,8 +2,8 @@
 // streamer's player grid (only players standing in the grid, that is spawned ones, are reached).
 #include "Core.h"
 
-#include "core/ServerMessages.h"
-#include "refcounter/ListLink.h"
+#include "math/ListLink.h"
+#include "messages/EffectMessages.h"
 #include "world/Player.h"
 #include "world/PlayerPool.h"
 #include "world/Streamer.h"
@@ -57,10 +57,10 @@ void SendSound(CPlayer* pPlayer, void* pContext)
 
 void CCore::ForEachPlayerInArea(i32 nWorld, f32 x, f32 y, f32 fRadius, PlayerVisitFn pfnVisit, void* pContext)
 {
-    if (!m_pStreamer)
+    if (!GetStreamer())
         return;
     AreaVisit visit = {nWorld, pfnVisit, pContext};
-    m_pStreamer->GetPlayerGrid()->Query(x, y, fRadius, &VisitGridOwner, &visit);
+    GetStreamer()->GetPlayerGrid()->Query(x, y, fRadius, &VisitGridOwner, &visit);
 }
 
 void CCore::CreateExplosion(i32 nWorld, i32 nType, f32 x, f32 y, f32 z, CPlayer* pResponsible, u8 byFlag)
@@ -75,10 +75,10 @@ void CCore::PlaySound(i32 nWorld, i32 nSound, f32 x, f32 y, f32 z)
     // A sound without a place is heard by every player of a compatible world, wherever they are.
     if (std::isnan(x) || std::isnan(y) || std::isnan(z))
     {
-        if (!m_pPlayerPool)
+        if (!GetPlayerPool())
             return;
         AreaVisit visit = {nWorld, &SendSound, &sound};
-        WalkList<CPlayer>(m_pPlayerPool->GetList(), [&visit](CPlayer* pPlayer) { VisitIfReached(pPlayer, visit); });
+        WalkList<CPlayer>(GetPlayerPool()->GetList(), [&visit](CPlayer* pPlayer) { VisitIfReached(pPlayer, visit); });
         return;
     }
     ForEachPlayerInArea(nWorld, x, y, SOUND_REACH, &SendSound, &sound);

@@ -2,11 +2,11 @@
 #include "core/Core.h"
 
 #include "core/Globals.h"
-#include "core/PlayerMessages.h"
 #include "core/ProfileScope.h"
 #include "core/TableLog.h"
-#include "core/Timer.h"
+#include "messages/PlayerMessages.h"
 #include "network/Network.h"
+#include "util/Timer.h"
 #include "world/Player.h"
 #include "world/PlayerPool.h"
 
@@ -23,24 +23,24 @@ static CPlayer* GetLivePlayer(CPlayerPool* pPool, i32 nSlot)
 
 void CCore::KickPlayer(i32 nSlot, bool bSilent)
 {
-    if (CPlayer* pPlayer = GetLivePlayer(m_pPlayerPool, nSlot))
+    if (CPlayer* pPlayer = GetLivePlayer(GetPlayerPool(), nSlot))
     {
         if (!bSilent)
-            SendKickNoticeMessage(*pPlayer, KICK_NOTICE_KICKED);
-        m_pPlayerPool->Delete(nSlot, DISCONNECT_KICKED);
+            SendKickNoticeMessage(KICK_NOTICE_KICKED, MessageRecipient::One(pPlayer->GetSlot()));
+        GetPlayerPool()->Delete(nSlot, DISCONNECT_KICKED);
     }
     CloseSlot(nSlot, bSilent);
 }
 
 void CCore::BanPlayer(i32 nSlot)
 {
-    if (CPlayer* pPlayer = GetLivePlayer(m_pPlayerPool, nSlot))
+    if (CPlayer* pPlayer = GetLivePlayer(GetPlayerPool(), nSlot))
     {
         char szAddress[20];
         pPlayer->GetIP(szAddress, sizeof(szAddress));
         BanAddress(szAddress);
-        SendKickNoticeMessage(*pPlayer, KICK_NOTICE_BANNED);
-        m_pPlayerPool->Delete(nSlot, DISCONNECT_KICKED);
+        SendKickNoticeMessage(KICK_NOTICE_BANNED, MessageRecipient::One(pPlayer->GetSlot()));
+        GetPlayerPool()->Delete(nSlot, DISCONNECT_KICKED);
     }
     CloseSlot(nSlot, false);
 }
@@ -65,7 +65,7 @@ void CCore::ProcessConnectSweep()
         return;
     for (i32 i = 0; i < MAX_CONNECTIONS; ++i)
     {
-        if (m_byConnectionState[i] != CONNECTION_CONNECTING || !DeadlinePassed(m_dwTickCount, m_dwConnectDeadline[i]))
+        if (!m_Connections.IsJoinOverdue(i, m_dwTickCount))
             continue;
         TableLogMessage("Disconnecting client at ID %d - hasn't told us who he is.", i);
         KickPlayer(i, true);
@@ -75,8 +75,8 @@ void CCore::ProcessConnectSweep()
 
 void CCore::ProcessPlayers()
 {
-    if (!m_pPlayerPool)
+    if (!GetPlayerPool())
         return;
     CProfileScope profile(*this, PROFILE_PLAYERS);
-    m_pPlayerPool->Process();
+    GetPlayerPool()->Process();
 }

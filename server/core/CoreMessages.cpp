@@ -2,10 +2,11 @@
 #include "Core.h"
 
 #include "core/Globals.h"
-#include "core/Log.h"
 #include "core/TableLog.h"
-#include "core/ServerMessages.h"
+#include "messages/NoticeText.h"
+#include "messages/ServerMessages.h"
 #include "plugin/DruxPlugin.h"
+#include "util/Log.h"
 #include "world/Player.h"
 
 #include <cstdarg>
@@ -13,6 +14,11 @@
 namespace
 {
 constexpr u32 NOTICE_SIZE = 256;
+}
+
+i32 SlotOrAll(const CPlayer* pPlayer)
+{
+    return pPlayer ? (i32)pPlayer->GetSlot() : SEND_TO_ALL;
 }
 
 void CCore::SendClientMessage(CPlayer* pPlayer, u32 dwColour, const char* szText)

@@ -2,8 +2,8 @@
 #include "Core.h"
 
 #include "core/Globals.h"
-#include "core/Log.h"
 #include "network/Network.h"
+#include "util/Log.h"
 
 #include <cstring>
 
@@ -78,33 +78,6 @@ void CCore::SetMaxPlayers(i32 nMaxPlayers)
         g_pNetwork->SetMaxConnections(nMaxPlayers);
 }
 
-u8 CCore::GetConnectionState(i32 nSlot) const
-{
-    if (nSlot < 0 || nSlot >= MAX_CONNECTIONS)
-        return CONNECTION_NONE;
-    return m_byConnectionState[nSlot];
-}
-
-void CCore::SetConnectionState(i32 nSlot, u8 byState)
-{
-    if (nSlot < 0 || nSlot >= MAX_CONNECTIONS || byState > CONNECTION_JOINED)
-        return;
-    m_byConnectionState[nSlot] = byState;
-}
-
-u32 CCore::GetConnectDeadline(i32 nSlot) const
-{
-    if (nSlot < 0 || nSlot >= MAX_CONNECTIONS)
-        return 0;
-    return m_dwConnectDeadline[nSlot];
-}
-
-void CCore::SetConnectDeadline(i32 nSlot, u32 dwDeadline)
-{
-    if (nSlot >= 0 && nSlot < MAX_CONNECTIONS)
-        m_dwConnectDeadline[nSlot] = dwDeadline;
-}
-
 void CCore::SetWorldBounds(f32 fMaxX, f32 fMinX, f32 fMaxY, f32 fMinY)
 {
     m_fWorldBounds[0] = fMaxX;
@@ -144,17 +117,6 @@ CPlayerClass* CCore::GetPlayerClass(i32 nIndex)
     if (nIndex < 0 || nIndex >= m_nPlayerClassCount)
         return nullptr;
     return &m_PlayerClasses[nIndex];
-}
-
-void CCore::SetOptionFlag(u32 dwBit, bool bOn)
-{
-    if (GetOptionFlag(dwBit) == bOn)
-        return;
-    if (bOn)
-        m_WorldSettings.dwOptionFlags |= dwBit;
-    else
-        m_WorldSettings.dwOptionFlags &= ~dwBit;
-    SendWorldSettings(nullptr);
 }
 
 bool CCore::GetOption(i32 nOption, bool* pbOn) const

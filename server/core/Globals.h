@@ -12,12 +12,12 @@ class CPluginManager;
 class CServerFileList;
 struct PluginFuncs;
 
-extern CPluginManager* g_pPluginManager; // created first by main; never deleted
+extern CPluginManager* g_pPluginManager; // defined with the manager (plugin/PluginManager.h)
 extern PluginFuncs* g_PluginFuncs;       // the function table the server's own log lines and notices go through
-extern FILE* g_hLogFile;                 // server_log.txt in append mode; null when it could not be opened
+extern FILE* g_hLogFile;                 // defined with the log sink (util/Log.h)
 extern CCore* g_pCore;                   // the server object
 extern CServerFileList* g_pServerFileList;
-extern CNetwork* g_pNetwork;             // owned by CCore
+extern CNetwork* g_pNetwork;             // points at the network CCore owns; never deleted through it
 
 /// Non-zero ends the main loop. Set from a signal handler, so it must be lock-free.
 extern std::atomic<u8> g_bQuitRequested;

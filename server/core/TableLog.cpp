@@ -1,8 +1,8 @@
 #include "core/TableLog.h"
 
 #include "core/Globals.h"
-#include "core/Log.h"
 #include "plugin/DruxPlugin.h"
+#include "util/Log.h"
 
 #include <cstdarg>
 

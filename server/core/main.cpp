@@ -1,12 +1,13 @@
 // Process entry: start-up, the frame loop and shutdown.
 #include "core/ConsoleCtrl.h"
 #include "core/Core.h"
+#include "core/functions/PluginFuncTable.h"
 #include "core/Globals.h"
-#include "core/Log.h"
 #include "core/ProcessExit.h"
 #include "platform/Clock.h"
 #include "platform/Console.h"
 #include "plugin/PluginManager.h"
+#include "util/Log.h"
 
 #include <cstdio>
 
@@ -35,6 +36,7 @@ int main(int argc, char** argv)
 
     // First of all: the function table exists before anything can log through it.
     g_pPluginManager = new CPluginManager();
+    FillPluginFuncs(g_pPluginManager->GetFuncs());
     g_PluginFuncs = g_pPluginManager->GetFuncs();
 
     OpenLogFile();

@@ -19,24 +19,10 @@ static void FillWithStubs(PluginFuncs* pFuncs)
 #undef PLUGIN_SLOT
 }
 
-void FillPluginFuncs(PluginFuncs* pFuncs)
+void FillPluginLayerFuncs(PluginFuncs* pFuncs)
 {
     FillWithStubs(pFuncs);
     BindServerPluginFuncs(pFuncs);
-    BindPlayerPluginFuncs(pFuncs);
-    BindSettingsPluginFuncs(pFuncs);
-    BindWorldPluginFuncs(pFuncs);
-}
-
-const PluginFuncs* GetFilledPluginFuncs()
-{
-    static PluginFuncs s_Funcs;
-    static const bool s_bFilled = [] {
-        FillPluginFuncs(&s_Funcs);
-        return true;
-    }();
-    (void)s_bFilled;
-    return &s_Funcs;
 }
 
 const PluginFuncs* GetPluginStubFuncs()

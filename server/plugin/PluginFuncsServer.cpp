@@ -1,16 +1,12 @@
 // Table slots that reach neither the server object nor a pool, so plugins may call them from their init:
-// 0 and 2 to 10. Beside them the server's own notice path (12) and the shutdown request (22).
+// 0 and 2 to 10.
 #include "plugin/PluginFuncs.h"
 
-#include "core/Globals.h"
-#include "core/Core.h"
-#include "core/Log.h"
-#include "plugin/PluginCoreAccess.h"
+#include "platform/Clock.h"
 #include "plugin/PluginManager.h"
 #include "plugin/PluginResult.h"
 #include "plugin/PluginText.h"
-
-#include "GetTime.h"
+#include "util/Log.h"
 
 #include <cstring>
 #include <string>
@@ -92,10 +88,18 @@ static PluginError Plugin_SendPluginCommand(uint32_t commandId, const char* form
     return SetPluginError(eResult);
 }
 
+// Monotonic, so setting the wall clock back can neither stop nor reverse it.
+static MicrosecondSourceFn s_pfnServerTimeSource = PlatformGetMicroseconds;
+
+void SetServerTimeSource(MicrosecondSourceFn pfnSource)
+{
+    s_pfnServerTimeSource = pfnSource ? pfnSource : PlatformGetMicroseconds;
+}
+
 static uint64_t Plugin_GetServerTime(void)
 {
     ClearPluginError();
-    return RakNet::GetTimeUS() / 1000;
+    return s_pfnServerTimeSource() / 1000;
 }
 
 static PluginError Plugin_LogMessage(const char* format, ...)
@@ -115,27 +119,6 @@ static uint32_t Plugin_GetLastPluginError(void)
     return g_PluginLastError;
 }
 
-// Also the notice path of the server itself: message 203 to one player, or to every player for -1.
-static PluginError Plugin_SendClientMessage(int32_t playerId, uint32_t colour, const char* format, ...)
-{
-    CPlayer* pPlayer = nullptr;
-    PluginError eFormat = PluginError::None;
-    va_list args;
-    va_start(args, format);
-    bool bReady = PreparePluginPlayerText(playerId, format, args, &pPlayer, &eFormat);
-    va_end(args);
-    if (!bReady)
-        return static_cast<PluginError>(g_PluginLastError);
-    g_pCore->SendClientMessage(pPlayer, colour, g_PluginFormatBuffer);
-    return SetPluginError(eFormat);
-}
-
-static PluginError Plugin_ShutdownServer(void)
-{
-    g_bQuitRequested.store(1);
-    return ClearPluginError();
-}
-
 void BindServerPluginFuncs(PluginFuncs* pFuncs)
 {
     pFuncs->GetServerVersion = &Plugin_GetServerVersion;
@@ -148,6 +131,4 @@ void BindServerPluginFuncs(PluginFuncs* pFuncs)
     pFuncs->GetServerTime = &Plugin_GetServerTime;
     pFuncs->LogMessage = &Plugin_LogMessage;
     pFuncs->GetLastPluginError = &Plugin_GetLastPluginError;
-    pFuncs->SendClientMessage = &Plugin_SendClientMessage;
-    pFuncs->ShutdownServer = &Plugin_ShutdownServer;
 }

@@ -1,14 +1,15 @@
 // Plugin records and loading: the plugins setting, the libraries, ids, names and export tables.
 #include "plugin/PluginManager.h"
 
-#include "core/Globals.h"
-#include "core/Log.h"
 #include "plugin/PluginFuncs.h"
+#include "util/Log.h"
 #include "util/StringUtil.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+
+CPluginManager* g_pPluginManager = nullptr;
 
 static constexpr const char* PLUGIN_PATH_FORMAT = "plugins/%s.so";
 
@@ -23,7 +24,7 @@ CPluginManager::CPluginManager() : m_nPluginCount(0)
         m_nPluginExportSizes[i] = 0;
         m_hPluginModules[i] = nullptr;
     }
-    FillPluginFuncs(&m_PluginFuncs);
+    FillPluginLayerFuncs(&m_PluginFuncs);
 }
 
 void CPluginManager::LoadPlugins(const char* szPlugins)

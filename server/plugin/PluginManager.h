@@ -78,3 +78,6 @@ private:
 
 /// Routes a pool's create and delete notices to the plugins (an EntityPoolNoticeFn for the pools).
 void NotifyPluginsOfPoolChange(i32 nPoolType, i32 nId, u8 bDeleted);
+
+/// The process's manager: created first by main, never deleted; null in tests without one.
+extern CPluginManager* g_pPluginManager;

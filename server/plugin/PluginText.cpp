@@ -1,7 +1,7 @@
 #include "plugin/PluginText.h"
 
-#include "core/Log.h"
-#include "core/ServerMessages.h"
+#include "messages/ServerMessages.h"
+#include "util/Log.h"
 
 char g_PluginFormatBuffer[PLUGIN_FORMAT_BUFFER_SIZE];
 static_assert(PLUGIN_FORMAT_BUFFER_SIZE - 1 <= MAX_MESSAGE_TEXT_LENGTH, "a formatted text must go out whole");

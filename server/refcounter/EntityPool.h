@@ -1,19 +1,23 @@
 // The fixed-size pool every kind of world entity is kept in.
 #pragma once
 
+#include "math/ListLink.h"
 #include "platform/Types.h"
+#include "refcounter/DenseIdSet.h"
 #include "refcounter/EntityLock.h"
-#include "refcounter/ListLink.h"
 #include "refcounter/RefCounter.h"
 
+#include <new>
 #include <utility>
 
 /// Receives a pool's create (bDeleted 0) and delete (bDeleted 1) notices; the server routes them to the
 /// plugins' pool-change event.
 typedef void (*EntityPoolNoticeFn)(i32 nPoolType, i32 nId, u8 bDeleted);
 
-/// One entity pointer per slot (null when free) plus the list of live entities, newest last.
-/// Ids run from nFirstId to nFirstId + nSlots - 1; Create takes the lowest free id.
+/// One entity pointer per slot (null when free) plus the list of live entities, newest last, a packed
+/// set of the live ids and a packed set of the ids whose entity has work for the pool's pass.
+/// Ids run from nFirstId to nFirstId + nSlots - 1; Create takes the lowest free id. Each slot counts
+/// the entities it has held (its serial).
 ///
 /// TEntity derives from IRefCounter, is constructed as TEntity(id, args...) and answers i32 GetPoolId() const
 /// with that id (plugins see the same id). Its constructor calls
@@ -34,7 +38,11 @@ public:
     {
         m_ListHead.InitHead();
         for (i32 i = 0; i < nSlots; ++i)
+        {
             m_pSlots[i] = nullptr;
+            m_dwSerials[i] = 0;
+            m_qwCreated[i] = 0;
+        }
     }
 
     /// A pool whose entities reach state of the derived pool must call DeleteAll in its own destructor.
@@ -76,8 +84,61 @@ public:
     /// Empties the slot; only the entity's own destructor calls it, last.
     void ReleaseSlot(i32 nId)
     {
-        if (IsValidId(nId))
-            m_pSlots[nId - nFirstId] = nullptr;
+        if (!IsValidId(nId))
+            return;
+        if (m_pSlots[nId - nFirstId])
+            ++m_dwChangeCount;
+        m_pSlots[nId - nFirstId] = nullptr;
+        m_Live.Remove(nId - nFirstId);
+        m_Work.Remove(nId - nFirstId);
+    }
+
+    /// Grows whenever a slot is taken or freed, or NoteChange is called: readers that cache what the
+    /// pool shows (the query answers) rebuild only when it moved.
+    u32 GetChangeCount() const { return m_dwChangeCount; }
+    /// Something an entity shows changed (a player's name).
+    void NoteChange() { ++m_dwChangeCount; }
+
+    /// How many entities the slot has held; 0 for an id outside the pool.
+    u32 GetSerial(i32 nId) const { return IsValidId(nId) ? m_dwSerials[nId - nFirstId] : 0; }
+
+    /// The live entities in no particular order: GetLiveCount() ids, GetLiveId(0) onwards.
+    i32 GetLiveCount() const { return m_Live.GetCount(); }
+    i32 GetLiveId(i32 nIndex) const { return m_Live.GetAt(nIndex) + nFirstId; }
+
+    /// Marks or clears the live entity as having work for the pool's pass; an id without an entity is ignored.
+    void SetHasWork(i32 nId, bool bWork)
+    {
+        if (!Get(nId))
+            return;
+        if (bWork)
+            m_Work.Add(nId - nFirstId);
+        else
+            m_Work.Remove(nId - nFirstId);
+    }
+    bool HasWork(i32 nId) const { return IsValidId(nId) && m_Work.Contains(nId - nFirstId); }
+    /// False on a frame where no entity has work: the pass can skip every entity.
+    bool HasAnyWork() const { return m_Work.GetCount() != 0; }
+
+    /// Visits the entities that had work when the pass began, newest first, each skipped once it is
+    /// gone, marked or without work by its turn. Touches no other entity. Safe when fn (or a plugin
+    /// it calls) deletes any entity.
+    template <class Fn>
+    void ForEachWithWork(Fn&& fn)
+    {
+        i32 nCount = m_Work.GetCount();
+        if (nCount == 0)
+            return;
+        i32 nIds[nSlots];
+        for (i32 i = 0; i < nCount; ++i)
+            nIds[i] = m_Work.GetAt(i);
+        SortNewestFirst(nIds, nCount);
+        for (i32 i = 0; i < nCount; ++i)
+        {
+            TEntity* pEntity = m_pSlots[nIds[i]];
+            if (pEntity && !pEntity->IsMarkedForDelete() && m_Work.Contains(nIds[i]))
+                fn(pEntity);
+        }
     }
 
     /// Appends the entity's pool link to the list of live entities (from the entity's constructor).
@@ -104,7 +165,7 @@ public:
             pEntity->MarkForDelete();
             pEntity->MarkDeleted();
             delete pEntity;
-            m_pSlots[i] = nullptr;
+            ReleaseSlot(i + nFirstId);
         }
     }
 
@@ -140,13 +201,32 @@ protected:
     {
         if (!IsValidId(nId) || m_pSlots[nId - nFirstId])
             return -1;
-        TEntity* pEntity = new TEntity(nId, std::forward<Args>(args)...);
+        ++m_dwSerials[nId - nFirstId];
+        m_qwCreated[nId - nFirstId] = ++m_qwCreateCount;
+        TEntity* pEntity = new (std::nothrow) TEntity(nId, std::forward<Args>(args)...);
+        if (!pEntity)
+            return -1;
         m_pSlots[nId - nFirstId] = pEntity;
+        m_Live.Add(nId - nFirstId);
+        ++m_dwChangeCount;
         NotifyChange(nId, false);
         return nId;
     }
 
 private:
+    /// Slot indices by creation, newest first (the order of the list walks); a handful at a time.
+    void SortNewestFirst(i32* pIndices, i32 nCount) const
+    {
+        for (i32 i = 1; i < nCount; ++i)
+        {
+            i32 nIndex = pIndices[i];
+            i32 j = i;
+            for (; j > 0 && m_qwCreated[pIndices[j - 1]] < m_qwCreated[nIndex]; --j)
+                pIndices[j] = pIndices[j - 1];
+            pIndices[j] = nIndex;
+        }
+    }
+
     i32 FindFreeId() const
     {
         for (i32 i = 0; i < nSlots; ++i)
@@ -161,4 +241,10 @@ private:
     EntityPoolNoticeFn m_pfnNotice;
     CListLink m_ListHead;
     TEntity* m_pSlots[nSlots];
+    u32 m_dwSerials[nSlots];
+    u64 m_qwCreated[nSlots]; // the pool's creation count when the slot's entity was made
+    u64 m_qwCreateCount = 0;
+    u32 m_dwChangeCount = 0;
+    CDenseIdSet<nSlots> m_Live;
+    CDenseIdSet<nSlots> m_Work;
 };

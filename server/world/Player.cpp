@@ -1,31 +1,27 @@
 #include "world/Player.h"
 
-#include "core/Core.h"
-#include "core/Globals.h"
-#include "core/Log.h"
-#include "core/PlayerMessages.h"
-#include "plugin/PluginManager.h"
+#include "math/SpatialGrid.h"
+#include "messages/PlayerMessages.h"
+#include "util/Log.h"
 #include "util/StringUtil.h"
 #include "world/PlayerPool.h"
-#include "world/SpatialGrid.h"
 #include "world/Streamer.h"
+#include "world/World.h"
+#include "world/WorldHost.h"
 
 #include <cstdio>
 #include <cstring>
 
-static CPlayerPool* GetPool()
+CPlayer::CPlayer(i32 nSlot, CPlayerPool* pPool, u32 dwKey, const char* szName, const char* szUniqueId,
+                 const char* szUniqueId2)
 {
-    return g_pCore ? g_pCore->GetPlayerPool() : nullptr;
-}
-
-CPlayer::CPlayer(u32 dwKey, const char* szName, const char* szUniqueId, const char* szUniqueId2)
-{
-    m_bySlot = (u8)(dwKey & 0xFF);
+    m_bySlot = (u8)nSlot;
+    m_pPool = pPool;
     m_dwKey = dwKey;
     m_Connection = GetSlotConnectionId(m_bySlot);
-    if (CPlayerPool* pPool = GetPool())
-        pPool->LinkNode(this, &m_PoolLink);
-    CStreamer* pStreamer = g_pCore ? g_pCore->GetStreamer() : nullptr;
+    if (m_pPool)
+        m_pPool->LinkNode(this, &m_PoolLink);
+    CStreamer* pStreamer = m_pPool && m_pPool->GetWorld() ? m_pPool->GetWorld()->GetStreamer() : nullptr;
     m_pGrid = pStreamer ? pStreamer->GetPlayerGrid() : nullptr;
     InitFields(szName, szUniqueId, szUniqueId2);
     SendJoinData();
@@ -39,7 +35,8 @@ void CPlayer::InitFields(const char* szName, const char* szUniqueId, const char*
     SafeStrCopy(m_szUniqueId, szUniqueId ? szUniqueId : "", sizeof(m_szUniqueId));
     SafeStrCopy(m_szUniqueId2, szUniqueId2 ? szUniqueId2 : "", sizeof(m_szUniqueId2));
 
-    m_dwLastSyncTime = g_pCore ? g_pCore->GetTickCount() : 0;
+    IWorldHost* pHost = GetHost();
+    m_dwLastSyncTime = pHost ? pHost->GetTickCount() : 0;
     m_dwNextSetCounter = 1;
     m_dwAckCounter = 0;
     memset(m_dwSetCounter, 0, sizeof(m_dwSetCounter));
@@ -102,88 +99,53 @@ void CPlayer::InitFields(const char* szName, const char* szUniqueId, const char*
 // the other players' join information and the announcement as they are built.
 void CPlayer::SendJoinData()
 {
-    if (!g_pCore)
+    IWorldHost* pHost = GetHost();
+    if (!pHost)
         return;
-    g_pCore->SendJoinAccepted(this);
+    pHost->SendJoinAccepted(this);
     m_wOptionFlags = PLAYER_OPTIONS_AT_JOIN;
-    SetOptionFlag(PLAYER_OPTION_CHAT, g_pCore->GetDefaultChatFlag() != 0);
+    SetOptionFlag(PLAYER_OPTION_CHAT, pHost->GetDefaultChatFlag());
     SendOptions(false);
-    g_pCore->SendWorldSettings(this);
-    g_pCore->SendWorldTime(this);
-    g_pCore->SendFadeSettings(this);
-    g_pCore->SendServerTick(this);
-    if (CPlayerPool* pPool = GetPool())
-        pPool->SendAllJoinInfoTo(this);
+    pHost->SendWorldState(this);
+    m_pPool->SendAllJoinInfoTo(this);
     BroadcastJoinInfo();
-    g_pCore->SendConnectMessage(this);
+    pHost->AnnounceConnect(this);
 }
 
 CPlayer::~CPlayer()
 {
-    if (g_pCore)
-        g_pCore->SendDisconnectMessage(this, m_byDisconnectReason);
+    IWorldHost* pHost = GetHost();
+    if (pHost)
+        pHost->AnnounceDisconnect(this, m_byDisconnectReason);
     if (m_pGrid)
         m_pGrid->Remove(&m_GridLink);
-    SendPlayerLeftMessage(*this, m_byDisconnectReason);
+    SendPlayerLeftMessage(m_dwKey, m_byDisconnectReason, MessageRecipient::AllBut(m_bySlot));
     UnlinkEntityNode(&m_PoolLink);
-    if (g_pPluginManager)
-        g_pPluginManager->NotifyPlayerDisconnect(this, m_byDisconnectReason);
-    if (CPlayerPool* pPool = GetPool())
-        pPool->ReleaseSlot(m_bySlot);
+    if (pHost)
+        pHost->NotifyPlayerDisconnect(this, m_byDisconnectReason);
+    if (m_pPool)
+        m_pPool->ReleaseSlot(m_bySlot);
 }
 
 void CPlayer::SendJoinInfo(CPlayer* pReceiver) const
 {
     if (pReceiver)
-        SendPlayerJoinedMessage(*this, pReceiver->GetSlot());
+        SendPlayerJoinedMessage(GetJoinedInfo(), MessageRecipient::One(pReceiver->GetSlot()));
 }
 
 void CPlayer::BroadcastJoinInfo() const
 {
-    SendPlayerJoinedMessage(*this, -1);
+    SendPlayerJoinedMessage(GetJoinedInfo(), MessageRecipient::AllBut(m_bySlot));
 }
 
-bool CPlayer::SetName(const char* szName)
+PlayerJoinedInfo CPlayer::GetJoinedInfo() const
 {
-    if (!szName)
-        return false;
-    char szNew[NICKNAME_MAX_LENGTH + 1];
-    SafeStrCopy(szNew, szName, sizeof(szNew));
-    CPlayerPool* pPool = GetPool();
-    if (!ValidateNickname(szNew) || (pPool && !pPool->IsNameFree(szNew)))
-        return false;
-    char szOld[PLAYER_NAME_SIZE];
-    SafeStrCopy(szOld, m_szName, sizeof(szOld));
-    SafeStrCopy(m_szName, szNew, sizeof(m_szName));
-    if (pPool)
-        pPool->NoteNameChange();
-    SendPlayerNameMessage(*this);
-    if (g_pPluginManager)
-        g_pPluginManager->NotifyPlayerNameChange(this, szOld, m_szName);
-    return true;
+    return PlayerJoinedInfo{m_dwKey, m_dwColour, m_wOptionFlags, m_szName};
 }
 
-void CPlayer::SetDisconnectReason(u8 byReason)
+IWorldHost* CPlayer::GetHost() const
 {
-    if (!IsMarkedForDelete())
-        m_byDisconnectReason = byReason;
-}
-
-void CPlayer::SetOptionFlag(u16 wMask, bool bOn)
-{
-    if (GetOptionFlag(wMask) == bOn)
-        return;
-    if (bOn)
-        m_wOptionFlags = (u16)(m_wOptionFlags | wMask);
-    else
-        m_wOptionFlags = (u16)(m_wOptionFlags & ~wMask);
-    SendOptions((wMask & PLAYER_OPTIONS_PUBLIC) != 0);
-}
-
-void CPlayer::SendOptions(bool /*bAlsoPublic*/)
-{
-    // The public bits reach the players streaming this one once the streamer tracks them.
-    SendPlayerOptionsMessage(*this);
+    return m_pPool ? m_pPool->GetHost() : nullptr;
 }
 
 bool CPlayer::GetIP(char* szBuffer, u32 nSize) const

@@ -1,12 +1,15 @@
 // CPlayer: one connected player, from its accepted join request until its connection ends.
 #pragma once
 
+#include "math/ListLink.h"
+#include "math/Vector.h"
 #include "network/ConnectionId.h"
 #include "platform/Types.h"
-#include "refcounter/ListLink.h"
 #include "refcounter/RefCounter.h"
-#include "world/Vector.h"
 
+class CPlayerPool;
+class IWorldHost;
+struct PlayerJoinedInfo;
 class CSpatialGrid;
 class CVehicle;
 class CObject;
@@ -72,10 +75,11 @@ enum SetKind : u32
 class CPlayer : public IRefCounter
 {
 public:
-    /// Takes the slot of the key's low byte, links itself into the pool's list, brings the client up
+    /// Takes the slot (the key's low byte), links itself into its pool's list, brings the client up
     /// to date with the world and announces itself to everybody else. The pool stores the pointer
     /// and raises the plugins' connect callback afterwards.
-    CPlayer(u32 dwKey, const char* szName, const char* szUniqueId, const char* szUniqueId2);
+    CPlayer(i32 nSlot, CPlayerPool* pPool, u32 dwKey, const char* szName, const char* szUniqueId,
+            const char* szUniqueId2);
     /// Tells everybody the player left (log line, notice, 153), unlinks and frees the slot.
     ~CPlayer() override;
 
@@ -100,7 +104,9 @@ public:
     void SendOptions(bool bAlsoPublic);
 
     void SetAdmin(bool bAdmin) { m_bAdmin = bAdmin ? 1 : 0; }
-    void SetPendingAction(u8 byAction) { m_byPendingAction = byAction; }
+    /// A pending action or relay puts the player in its pool's per-frame pass.
+    void SetPendingAction(u8 byAction);
+    void SetPendingRelay(u8 byRelay);
     void SetDownloadPending(u8 bPending) { m_bDownloading = bPending; }
 
     // Read accessors.
@@ -169,10 +175,15 @@ public:
     void ResetSpeedHistory();
 
 private:
+    void UpdatePoolWork();
+    PlayerJoinedInfo GetJoinedInfo() const;
+    /// The host of the pool's world; null for a player outside a world.
+    IWorldHost* GetHost() const;
     void InitFields(const char* szName, const char* szUniqueId, const char* szUniqueId2);
     void SendJoinData();
 
     u8 m_bySlot;
+    CPlayerPool* m_pPool;
     u32 m_dwKey;
     CConnectionId m_Connection; // copied when built: answers stay right after the slot passes on
     CSpatialGrid* m_pGrid;

@@ -1,11 +1,10 @@
 #include "world/PlayerPool.h"
 
-#include "core/Core.h"
-#include "core/Globals.h"
-#include "plugin/PluginManager.h"
 #include "refcounter/EntityLock.h"
 #include "util/StringUtil.h"
 #include "world/Player.h"
+#include "world/World.h"
+#include "world/WorldHost.h"
 
 #include <cstring>
 #include <new>
@@ -32,11 +31,14 @@ bool ValidateNickname(char* szName)
     return true;
 }
 
-CPlayerPool::CPlayerPool() : m_nCount(0), m_dwChangeCount(0)
+// No pool-change notices for players: the type code is never sent.
+CPlayerPool::CPlayerPool(CWorld* pWorld) : CEntityPool(0, nullptr), m_pWorld(pWorld)
 {
-    memset(m_pPlayers, 0, sizeof(m_pPlayers));
-    memset(m_dwSerials, 0, sizeof(m_dwSerials));
-    m_ListHead.InitHead();
+}
+
+IWorldHost* CPlayerPool::GetHost() const
+{
+    return m_pWorld ? m_pWorld->GetHost() : nullptr;
 }
 
 CPlayerPool::~CPlayerPool()
@@ -48,18 +50,14 @@ bool CPlayerPool::Create(u32 nSlot, char* szName, const char* szUniqueId, const 
 {
     if (Get(nSlot) || !ValidateNickname(szName) || !IsNameFree(szName) || nSlot >= (u32)PLAYER_POOL_SLOTS)
         return false;
-    u32 dwKey = ((m_dwSerials[nSlot] + 1) << 8) | nSlot;
-    ++m_dwSerials[nSlot];
-    CPlayer* pPlayer = new (std::nothrow) CPlayer(dwKey, szName, szUniqueId, szUniqueId2);
-    if (!pPlayer)
+    u32 dwKey = ((GetSerial(nSlot) + 1) << 8) | nSlot;
+    if (CreateAt((i32)nSlot, this, dwKey, szName, szUniqueId, szUniqueId2) < 0)
         return false;
-    m_pPlayers[nSlot] = pPlayer;
-    ++m_dwChangeCount;
+    CPlayer* pPlayer = Get(nSlot);
     // A plugin may delete the player inside its callback; the lock makes that wait for the release.
     CEntityLock lock(pPlayer);
-    if (g_pPluginManager)
-        g_pPluginManager->NotifyPlayerConnect(pPlayer);
-    ++m_nCount;
+    if (IWorldHost* pHost = GetHost())
+        pHost->NotifyPlayerConnect(pPlayer);
     return !lock.Release();
 }
 
@@ -78,25 +76,11 @@ void CPlayerPool::DeleteAll()
         Delete(i, DISCONNECT_TIMEOUT);
 }
 
-void CPlayerPool::ReleaseSlot(i32 nSlot)
-{
-    if (nSlot < 0 || nSlot >= PLAYER_POOL_SLOTS || !m_pPlayers[nSlot])
-        return;
-    m_pPlayers[nSlot] = nullptr;
-    --m_nCount;
-    ++m_dwChangeCount;
-}
-
-void CPlayerPool::LinkNode(CPlayer* pPlayer, CListLink* pLink)
-{
-    ::LinkNode(&m_ListHead, pPlayer, pLink);
-}
-
 void CPlayerPool::SendAllJoinInfoTo(CPlayer* pNewPlayer)
 {
     for (i32 i = 0; i < PLAYER_POOL_SLOTS; ++i)
     {
-        CPlayer* pPlayer = m_pPlayers[i];
+        CPlayer* pPlayer = Get((u32)i);
         if (pPlayer && pPlayer != pNewPlayer)
             pPlayer->SendJoinInfo(pNewPlayer);
     }
@@ -108,7 +92,7 @@ bool CPlayerPool::IsNameFree(const char* szName) const
         return false;
     for (i32 i = 0; i < PLAYER_POOL_SLOTS; ++i)
     {
-        if (m_pPlayers[i] && StrCompareNoCase(m_pPlayers[i]->GetName(), szName) == 0)
+        if (Get((u32)i) && StrCompareNoCase(Get((u32)i)->GetName(), szName) == 0)
             return false;
     }
     return true;
@@ -120,7 +104,7 @@ i32 CPlayerPool::FindExactName(const char* szName) const
         return -1;
     for (i32 i = 0; i < PLAYER_POOL_SLOTS; ++i)
     {
-        if (m_pPlayers[i] && strcmp(m_pPlayers[i]->GetName(), szName) == 0)
+        if (Get((u32)i) && strcmp(Get((u32)i)->GetName(), szName) == 0)
             return i;
     }
     return -1;
@@ -128,16 +112,14 @@ i32 CPlayerPool::FindExactName(const char* szName) const
 
 void CPlayerPool::Process()
 {
-    // A kick raises plugin callbacks, which may delete other players: walk a snapshot of the slots.
-    WalkListSnapshot<CPlayer, PLAYER_POOL_SLOTS>(
-        &m_ListHead, [this](i32 nSlot) { return Get((u32)nSlot); },
-        [](CPlayer* pPlayer) {
-            if (pPlayer->GetPendingAction() == PENDING_KICK)
-            {
-                if (g_pCore)
-                    g_pCore->KickPlayer(pPlayer->GetSlot(), false);
-                return;
-            }
-            pPlayer->Process();
-        });
+    // A kick raises plugin callbacks, which may delete other players: the pass re-checks each one.
+    ForEachWithWork([this](CPlayer* pPlayer) {
+        if (pPlayer->GetPendingAction() == PENDING_KICK)
+        {
+            if (IWorldHost* pHost = GetHost())
+                pHost->KickPlayer(pPlayer->GetSlot(), false);
+            return;
+        }
+        pPlayer->Process();
+    });
 }

@@ -2,10 +2,13 @@
 // and the nickname rules.
 #pragma once
 
+#include "math/ListLink.h"
 #include "platform/Types.h"
-#include "refcounter/ListLink.h"
+#include "refcounter/EntityPool.h"
 
 class CPlayer;
+class CWorld;
+class IWorldHost;
 
 constexpr i32 PLAYER_POOL_SLOTS = 100;
 /// The shortest and longest nickname.
@@ -17,15 +20,18 @@ constexpr u32 NICKNAME_MAX_LENGTH = 23;
 bool ValidateNickname(char* szName);
 
 /// Main thread only. A player takes the slot of its connection; the slot's serial makes each new
-/// player's key (serial << 8 | slot) unique.
-class CPlayerPool
+/// player's key (serial << 8 | slot) unique. Raises no pool-change notices.
+class CPlayerPool : public CEntityPool<CPlayer, PLAYER_POOL_SLOTS>
 {
 public:
-    CPlayerPool();
+    /// The world the players report through (not owned; null in a pool of its own).
+    explicit CPlayerPool(CWorld* pWorld);
     /// Deletes every player (reason 0).
     ~CPlayerPool();
-    CPlayerPool(const CPlayerPool&) = delete;
-    CPlayerPool& operator=(const CPlayerPool&) = delete;
+
+    CWorld* GetWorld() const { return m_pWorld; }
+    /// The world's host; null when there is none.
+    IWorldHost* GetHost() const;
 
     /// A new player in the slot; the name is cleaned in place. False, no player made, when the slot
     /// is taken or above 99, the name is invalid or in use, or a plugin deleted the player during
@@ -36,23 +42,16 @@ public:
     bool Delete(i32 nSlot, u8 byReason);
     /// Delete(slot, 0) for every player, in slot order.
     void DeleteAll();
-    /// Called by the player's destructor only: the slot becomes free.
-    void ReleaseSlot(i32 nSlot);
 
     /// The player of slot 0 to 99; null for an empty slot or any other value.
-    CPlayer* Get(u32 nSlot) const { return nSlot < (u32)PLAYER_POOL_SLOTS ? m_pPlayers[nSlot] : nullptr; }
+    CPlayer* Get(u32 nSlot) const { return CEntityPool::Get(nSlot < (u32)PLAYER_POOL_SLOTS ? (i32)nSlot : -1); }
     /// The list head; walks start at its previous link (the newest player).
-    CListLink* GetList() { return &m_ListHead; }
-    i32 GetCount() const { return m_nCount; }
+    CListLink* GetList() { return GetListHead(); }
+    i32 GetCount() const { return GetLiveCount(); }
     /// How many players the slot has had.
-    u32 GetSerial(u32 nSlot) const { return nSlot < (u32)PLAYER_POOL_SLOTS ? m_dwSerials[nSlot] : 0; }
-    /// Grows whenever a slot is taken or freed or a player's name changes: the server's query
-    /// answers are rebuilt only when it moved.
-    u32 GetChangeCount() const { return m_dwChangeCount; }
-    /// Called by the player when its name changed.
-    void NoteNameChange() { ++m_dwChangeCount; }
-    /// Appends the link at the tail of the list when its owner is not yet set.
-    void LinkNode(CPlayer* pPlayer, CListLink* pLink);
+    u32 GetSerial(u32 nSlot) const { return CEntityPool::GetSerial(nSlot < (u32)PLAYER_POOL_SLOTS ? (i32)nSlot : -1); }
+    /// Called by the player when its name changed: the query answers show it.
+    void NoteNameChange() { NoteChange(); }
 
     /// 152 about every other player to the new one, in slot order.
     void SendAllJoinInfoTo(CPlayer* pNewPlayer);
@@ -61,13 +60,10 @@ public:
     /// The lowest slot whose player's name equals the name exactly; -1 when none.
     i32 FindExactName(const char* szName) const;
 
-    /// The per-frame pass, newest player first: pending kicks, else the player's own processing.
+    /// The per-frame pass over the players with work, newest first: pending kicks, else the player's
+    /// own processing. A frame where no player has work touches none of them.
     void Process();
 
 private:
-    CPlayer* m_pPlayers[PLAYER_POOL_SLOTS];
-    u32 m_dwSerials[PLAYER_POOL_SLOTS];
-    CListLink m_ListHead;
-    i32 m_nCount;
-    u32 m_dwChangeCount;
+    CWorld* m_pWorld;
 };

@@ -2,8 +2,8 @@
 // spatial grids the entities are filed in; the player grid also serves the area relays.
 #pragma once
 
+#include "math/SpatialGrid.h"
 #include "platform/Types.h"
-#include "world/SpatialGrid.h"
 
 enum StreamerGridKind : u32
 {

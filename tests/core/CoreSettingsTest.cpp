@@ -1,5 +1,5 @@
 #include "core/Core.h"
-#include "core/NameTables.h"
+#include "messages/NameTables.h"
 
 #include <gtest/gtest.h>
 

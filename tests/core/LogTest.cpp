@@ -1,4 +1,4 @@
-#include "core/Log.h"
+#include "util/Log.h"
 
 #include <gtest/gtest.h>
 

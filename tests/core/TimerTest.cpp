@@ -1,5 +1,5 @@
 #include "core/Core.h"
-#include "core/Timer.h"
+#include "util/Timer.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // never a player marked for deletion.
 #include "PlayerFixture.h"
 
-#include "world/SpatialGrid.h"
+#include "math/SpatialGrid.h"
 
 #include <set>
 

@@ -2,7 +2,7 @@
 #include "PlayerFixture.h"
 
 #include "core/handlers/ConnectionHandlers.h"
-#include "plugin/PluginFuncs.h"
+#include "core/functions/PluginFuncTable.h"
 #include "plugin/PluginResult.h"
 
 namespace

@@ -127,4 +127,31 @@ TEST_F(PlayerPoolTest, PendingKickIsCarriedOutByThePoolPass)
     EXPECT_EQ(Pool().Get(1), nullptr);
     EXPECT_NE(Pool().Get(2), nullptr);
 }
+
+TEST_F(PlayerPoolTest, OnlyPlayersWithPendingWorkEnterThePass)
+{
+    Make(1, "One");
+    Make(2, "Two");
+    Make(3, "Three");
+    EXPECT_FALSE(Pool().HasAnyWork()); // an idle frame visits nobody
+    Pool().Get(2)->SetPendingAction(PENDING_KICK);
+    Pool().Get(2)->SetPendingAction(PENDING_NONE); // withdrawn before the pass
+    EXPECT_FALSE(Pool().HasAnyWork());
+    Pool().Process();
+    EXPECT_EQ(Pool().GetCount(), 3);
+
+    Pool().Get(3)->SetPendingRelay(SYNC_RELAY_ON_FOOT);
+    Pool().Get(1)->SetPendingAction(PENDING_KICK);
+    EXPECT_TRUE(Pool().HasWork(1));
+    EXPECT_TRUE(Pool().HasWork(3));
+    Pool().Process();
+    EXPECT_EQ(Pool().Get(1), nullptr); // kicked
+    ASSERT_NE(Pool().Get(3), nullptr); // processed, not kicked
+    EXPECT_NE(Pool().Get(2), nullptr);
+    EXPECT_TRUE(Pool().Delete(3, DISCONNECT_QUIT));
+    EXPECT_FALSE(Pool().HasAnyWork()); // the leaver's mark went with it
+    // The slot's next player starts idle.
+    ASSERT_NE(Make(3, "Three"), nullptr);
+    EXPECT_FALSE(Pool().HasWork(3));
+}
 } // namespace

@@ -1,7 +1,7 @@
 // The player record right after construction, and its read accessors.
 #include "PlayerFixture.h"
 
-#include "world/SpatialGrid.h"
+#include "math/SpatialGrid.h"
 #include "world/Streamer.h"
 
 namespace

@@ -3,8 +3,8 @@
 #include "LoopbackFixture.h"
 
 #include "core/Core.h"
-#include "core/ServerMessages.h"
-#include "plugin/PluginFuncs.h"
+#include "messages/ServerMessages.h"
+#include "core/functions/PluginFuncTable.h"
 #include "plugin/PluginResult.h"
 
 #include <vector>

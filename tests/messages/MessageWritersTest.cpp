@@ -2,7 +2,9 @@
 #include "LoopbackFixture.h"
 
 #include "core/Core.h"
-#include "core/ServerMessages.h"
+#include "messages/EffectMessages.h"
+#include "messages/ServerMessages.h"
+#include "messages/WorldMessages.h"
 
 #include <cmath>
 #include <memory>

@@ -1,5 +1,5 @@
 // The wording of the disconnect and death notices.
-#include "core/ServerMessages.h"
+#include "messages/NoticeText.h"
 
 #include <gtest/gtest.h>
 

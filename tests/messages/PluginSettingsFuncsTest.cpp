@@ -2,7 +2,7 @@
 // real function table against a server object with its defaults: results, last-error codes and effects.
 #include "core/Core.h"
 #include "core/Globals.h"
-#include "plugin/PluginFuncs.h"
+#include "core/functions/PluginFuncTable.h"
 #include "plugin/PluginResult.h"
 
 #include <gtest/gtest.h>

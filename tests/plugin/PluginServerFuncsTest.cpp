@@ -2,7 +2,7 @@
 // their results and last-error codes for good and bad inputs, with no plugin loaded.
 #include "core/Core.h"
 #include "core/Globals.h"
-#include "plugin/PluginFuncs.h"
+#include "core/functions/PluginFuncTable.h"
 #include "plugin/PluginResult.h"
 #include "plugin/PluginText.h"
 

@@ -1,6 +1,6 @@
 // Every slot whose function is not built yet: bound to its own stub, which changes nothing, reports
 // RequestDenied and returns the slot's failure value.
-#include "plugin/PluginFuncs.h"
+#include "core/functions/PluginFuncTable.h"
 #include "plugin/PluginResult.h"
 
 #include <gtest/gtest.h>

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <tuple>
 #include <vector>
@@ -258,3 +259,141 @@ TEST(EntityPoolNoNotice, PoolWithoutNoticeFunctionRaisesNothing)
 }
 
 } // namespace
+
+namespace {
+
+std::vector<i32> LiveIds(const CTestPool& pool)
+{
+    std::vector<i32> ids;
+    for (i32 i = 0; i < pool.GetLiveCount(); ++i)
+        ids.push_back(pool.GetLiveId(i));
+    std::sort(ids.begin(), ids.end());
+    return ids;
+}
+
+} // namespace
+
+TEST_F(EntityPoolTest, LiveIdsAndSerialsFollowCreateAndEveryWayOfDestroying)
+{
+    i32 a = m_Pool.Create(1), b = m_Pool.Create(2), c = m_Pool.Create(3);
+    EXPECT_EQ(LiveIds(m_Pool), (std::vector<i32>{a, b, c}));
+    EXPECT_TRUE(m_Pool.Delete(b)); // at once
+    EXPECT_EQ(LiveIds(m_Pool), (std::vector<i32>{a, c}));
+    {
+        CEntityLock lock(m_Pool.Get(a));
+        EXPECT_FALSE(m_Pool.Delete(a)); // deferred: still live until the lock goes
+        EXPECT_EQ(LiveIds(m_Pool), (std::vector<i32>{a, c}));
+    }
+    EXPECT_EQ(LiveIds(m_Pool), (std::vector<i32>{c}));
+    EXPECT_EQ(m_Pool.Create(4), a); // the lowest free slot again, its serial one higher
+    EXPECT_EQ(m_Pool.GetSerial(a), 2u);
+    EXPECT_EQ(m_Pool.GetSerial(b), 1u);
+    EXPECT_EQ(m_Pool.GetSerial(4), 0u);
+    for (i32 nId : {-1, 0, CTestPool::LAST_ID + 1})
+        EXPECT_EQ(m_Pool.GetSerial(nId), 0u) << nId;
+    m_Pool.DeleteAll();
+    EXPECT_TRUE(LiveIds(m_Pool).empty());
+}
+
+TEST_F(EntityPoolTest, WorkMarksStayOnLiveEntitiesOnly)
+{
+    i32 a = m_Pool.Create(1), b = m_Pool.Create(2);
+    EXPECT_FALSE(m_Pool.HasAnyWork());
+    const struct
+    {
+        i32 nId;
+        bool bWork;
+        bool bHasWorkAfter; // of nId
+        bool bAnyAfter;
+    } kSteps[] = {
+        {a, true, true, true},
+        {a, true, true, true}, // twice: still one mark
+        {b, true, true, true},
+        {a, false, false, true},
+        {3, true, false, true},  // free slot: ignored
+        {-1, true, false, true}, // outside the pool: ignored
+        {b, false, false, false},
+        {b, false, false, false},
+    };
+    for (const auto& step : kSteps)
+    {
+        m_Pool.SetHasWork(step.nId, step.bWork);
+        EXPECT_EQ(m_Pool.HasWork(step.nId), step.bHasWorkAfter) << step.nId;
+        EXPECT_EQ(m_Pool.HasAnyWork(), step.bAnyAfter) << step.nId;
+    }
+    // A destroyed entity takes its mark with it; its slot's next entity starts without one.
+    m_Pool.SetHasWork(b, true);
+    EXPECT_TRUE(m_Pool.Delete(b));
+    EXPECT_FALSE(m_Pool.HasAnyWork());
+    EXPECT_EQ(m_Pool.Create(5), b);
+    EXPECT_FALSE(m_Pool.HasWork(b));
+}
+
+TEST(DenseIdSet, AddRemoveAndContainsInAnyOrder)
+{
+    CDenseIdSet<8> set;
+    std::vector<bool> model(8, false);
+    // Adds, repeats, out-of-range ids and removals from the middle, the end and the start.
+    const struct
+    {
+        bool bAdd;
+        i32 nId;
+        bool bResult;
+    } kSteps[] = {
+        {true, 3, true},   {true, 3, false},  {true, 0, true},   {true, 7, true},   {true, 8, false},
+        {true, -1, false}, {false, 3, true},  {false, 3, false}, {true, 5, true},   {false, 5, true},
+        {false, 0, true},  {false, -2, false}, {true, 3, true},  {false, 7, true},  {false, 3, true},
+    };
+    for (const auto& step : kSteps)
+    {
+        EXPECT_EQ(step.bAdd ? set.Add(step.nId) : set.Remove(step.nId), step.bResult)
+            << (step.bAdd ? "add " : "remove ") << step.nId;
+        if (step.bResult)
+            model[step.nId] = step.bAdd;
+        i32 nExpected = 0;
+        for (i32 i = 0; i < 8; ++i)
+        {
+            EXPECT_EQ(set.Contains(i), model[i]) << i;
+            nExpected += model[i] ? 1 : 0;
+        }
+        ASSERT_EQ(set.GetCount(), nExpected);
+        for (i32 i = 0; i < set.GetCount(); ++i)
+            EXPECT_TRUE(model[set.GetAt(i)]) << set.GetAt(i);
+    }
+}
+
+TEST_F(EntityPoolTest, WorkPassVisitsOnlyEntitiesWithWorkNewestFirst)
+{
+    for (int i = 0; i < 4; ++i)
+        m_Pool.Create(i);
+    EXPECT_TRUE(m_Pool.Delete(2));
+    EXPECT_EQ(m_Pool.Create(9), 2); // slot 2 again, now the newest
+    for (i32 nId : {1, 2, 4})
+        m_Pool.SetHasWork(nId, true);
+
+    std::vector<i32> visited;
+    m_Pool.ForEachWithWork([&](CTestEntity* p) { visited.push_back(p->GetPoolId()); });
+    EXPECT_EQ(visited, (std::vector<i32>{2, 4, 1})); // 3 has no work
+
+    // A visit that deletes a later entity, and one that clears another's work: both are skipped.
+    visited.clear();
+    m_Pool.ForEachWithWork([&](CTestEntity* p) {
+        visited.push_back(p->GetPoolId());
+        if (p->GetPoolId() == 2)
+        {
+            m_Pool.Delete(4);
+            m_Pool.SetHasWork(1, false);
+        }
+    });
+    EXPECT_EQ(visited, (std::vector<i32>{2}));
+
+    // A locked, marked entity keeps its work until it goes, but is no longer visited.
+    CEntityLock lock(m_Pool.Get(2));
+    EXPECT_FALSE(m_Pool.Delete(2));
+    visited.clear();
+    m_Pool.ForEachWithWork([&](CTestEntity* p) { visited.push_back(p->GetPoolId()); });
+    EXPECT_TRUE(visited.empty());
+    EXPECT_TRUE(m_Pool.HasWork(2));
+    lock.Release();
+    EXPECT_FALSE(m_Pool.HasAnyWork());
+}

@@ -1,5 +1,5 @@
 #include "refcounter/EntityLock.h"
-#include "refcounter/ListLink.h"
+#include "math/ListLink.h"
 #include "refcounter/RefCounter.h"
 
 #include <gtest/gtest.h>

@@ -2,8 +2,8 @@
 #pragma once
 
 #include "platform/Types.h"
-#include "world/Quaternion.h"
-#include "world/Vector.h"
+#include "math/Quaternion.h"
+#include "math/Vector.h"
 
 #include <gtest/gtest.h>
 

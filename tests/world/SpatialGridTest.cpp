@@ -1,4 +1,4 @@
-#include "world/SpatialGrid.h"
+#include "math/SpatialGrid.h"
 
 #include <gtest/gtest.h>
 

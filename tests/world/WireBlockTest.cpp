@@ -1,4 +1,4 @@
-#include "world/WireBlock.h"
+#include "math/WireBlock.h"
 
 #include "MathTestUtil.h"
 

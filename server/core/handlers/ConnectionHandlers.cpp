@@ -2,7 +2,7 @@
 
 #include "core/Core.h"
 #include "core/Globals.h"
-#include "core/PlayerMessages.h"
+#include "messages/PlayerMessages.h"
 #include "core/TableLog.h"
 #include "core/handlers/ClientHandlerTable.h"
 #include "network/MessageReader.h"

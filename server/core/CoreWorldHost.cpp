@@ -1,0 +1,61 @@
+#include "core/CoreWorldHost.h"
+
+#include "core/Core.h"
+#include "plugin/PluginManager.h"
+#include "world/Player.h"
+
+u32 CCoreWorldHost::GetTickCount() const
+{
+    return m_Core.GetTickCount();
+}
+
+bool CCoreWorldHost::GetDefaultChatFlag() const
+{
+    return m_Core.GetDefaultChatFlag() != 0;
+}
+
+void CCoreWorldHost::SendJoinAccepted(CPlayer* pPlayer)
+{
+    m_Core.SendJoinAccepted(pPlayer);
+}
+
+void CCoreWorldHost::SendWorldState(CPlayer* pPlayer)
+{
+    m_Core.SendWorldSettings(pPlayer);
+    m_Core.SendWorldTime(pPlayer);
+    m_Core.SendFadeSettings(pPlayer);
+    m_Core.SendServerTick(pPlayer);
+}
+
+void CCoreWorldHost::AnnounceConnect(CPlayer* pPlayer)
+{
+    m_Core.SendConnectMessage(pPlayer);
+}
+
+void CCoreWorldHost::AnnounceDisconnect(CPlayer* pPlayer, u8 byReason)
+{
+    m_Core.SendDisconnectMessage(pPlayer, byReason);
+}
+
+void CCoreWorldHost::KickPlayer(i32 nSlot, bool bSilent)
+{
+    m_Core.KickPlayer(nSlot, bSilent);
+}
+
+void CCoreWorldHost::NotifyPlayerConnect(CPlayer* pPlayer)
+{
+    if (g_pPluginManager)
+        g_pPluginManager->NotifyPlayerConnect(pPlayer);
+}
+
+void CCoreWorldHost::NotifyPlayerDisconnect(CPlayer* pPlayer, u8 byReason)
+{
+    if (g_pPluginManager)
+        g_pPluginManager->NotifyPlayerDisconnect(pPlayer, byReason);
+}
+
+void CCoreWorldHost::NotifyPlayerNameChange(CPlayer* pPlayer, const char* szOldName, const char* szNewName)
+{
+    if (g_pPluginManager)
+        g_pPluginManager->NotifyPlayerNameChange(pPlayer, szOldName, szNewName);
+}

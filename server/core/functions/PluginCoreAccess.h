@@ -1,0 +1,47 @@
+// Helpers of the table functions that reach the server object and its players.
+#pragma once
+
+#include "core/Globals.h"
+#include "plugin/PluginResult.h"
+
+#include <cstdarg>
+
+class CPlayer;
+
+/// Before the server object exists (a plugin's init) the call changes nothing and reports RequestDenied
+/// with the slot's failure value.
+#define PLUGIN_REQUIRE_CORE(fail)                    \
+    do                                               \
+    {                                                \
+        if (!g_pCore)                                \
+            return fail(PluginError::RequestDenied); \
+    } while (false)
+
+/// The entity of a plugin's id in the pool; null without the pool, for a free slot or an id outside it.
+template <class TPool>
+auto FindPluginEntity(TPool* pPool, i32 nId) -> decltype(pPool->Get(nId))
+{
+    return pPool ? pPool->Get(nId) : nullptr;
+}
+
+/// Declares pEntity as the entity of the id in the server object's pool of that getter (GetPlayerPool,
+/// GetVehiclePool, ...); before the server object exists the call reports RequestDenied, and for an id
+/// that names no entity NoSuchEntity, each with the slot's failure value.
+#define PLUGIN_REQUIRE_ENTITY(pEntity, GetPool, nId, fail)               \
+    PLUGIN_REQUIRE_CORE(fail);                                           \
+    auto* const pEntity = FindPluginEntity(g_pCore->GetPool(), nId);     \
+    if (!pEntity)                                                        \
+        return fail(PluginError::NoSuchEntity)
+
+/// The player of a plugin's player id (its slot); null for an empty slot or an id outside 0 to 99.
+CPlayer* FindPluginPlayer(i32 nPlayerId);
+
+/// The target of a call that takes -1 for every player: true for -1 (*ppPlayer null) or an existing
+/// player (*ppPlayer set); false when the id names no player.
+bool FindPluginPlayerOrAll(i32 nPlayerId, CPlayer** ppPlayer);
+
+/// The start of the text functions that take a player or -1 and a format (client and game messages):
+/// checks the server object, the format and the target in that order, then formats into the shared
+/// buffer. False when a check failed (its code is set); otherwise the formatting's code goes to peFormat.
+bool PreparePluginPlayerText(i32 nPlayerId, const char* szFormat, va_list args, CPlayer** ppPlayer,
+                             PluginError* peFormat);

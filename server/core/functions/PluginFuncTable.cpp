@@ -1,0 +1,22 @@
+#include "core/functions/PluginFuncTable.h"
+
+void FillPluginFuncs(PluginFuncs* pFuncs)
+{
+    FillPluginLayerFuncs(pFuncs);
+    BindServerControlPluginFuncs(pFuncs);
+    BindPlayerAdminPluginFuncs(pFuncs);
+    BindPlayerIdentityPluginFuncs(pFuncs);
+    BindSettingsPluginFuncs(pFuncs);
+    BindWorldPluginFuncs(pFuncs);
+}
+
+const PluginFuncs* GetFilledPluginFuncs()
+{
+    static PluginFuncs s_Funcs;
+    static const bool s_bFilled = [] {
+        FillPluginFuncs(&s_Funcs);
+        return true;
+    }();
+    (void)s_bFilled;
+    return &s_Funcs;
+}

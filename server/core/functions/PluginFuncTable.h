@@ -1,0 +1,24 @@
+// The whole function table: the plugin layer's slots and stubs, with the slots that reach the server
+// object, the world and the pools bound over them.
+#pragma once
+
+#include "plugin/PluginFuncs.h"
+
+/// Stores the table's size and all 276 pointers. Called by main on the plugin manager's table,
+/// before anything can log through it.
+void FillPluginFuncs(PluginFuncs* pFuncs);
+
+/// A filled table of its own, built on the first call and never changed afterwards.
+const PluginFuncs* GetFilledPluginFuncs();
+
+// Each group of built functions binds its own slots over the stubs.
+/// Slots 12 and 22: the server's notices, shutdown.
+void BindServerControlPluginFuncs(PluginFuncs* pFuncs);
+/// Slots 74, 75 and 79 to 83: administrator flag, kicks, bans.
+void BindPlayerAdminPluginFuncs(PluginFuncs* pFuncs);
+/// Slots 76 to 78, 84, 85 and 87 to 89: addresses, unique ids, look-up by name, connected, keys, names.
+void BindPlayerIdentityPluginFuncs(PluginFuncs* pFuncs);
+/// Slots 1, 14 to 21 and 23 to 48: settings record, texts, player limit, password, options, world state.
+void BindSettingsPluginFuncs(PluginFuncs* pFuncs);
+/// Slots 11, 13, 49, 50 and 70 to 73: client data, game messages, explosions, sounds, spawn classes.
+void BindWorldPluginFuncs(PluginFuncs* pFuncs);

@@ -1,0 +1,35 @@
+// Table slots of the server object itself: the server's own notice path (12) and the shutdown request (22).
+#include "core/functions/PluginFuncTable.h"
+
+#include "core/Core.h"
+#include "core/functions/PluginCoreAccess.h"
+#include "core/Globals.h"
+#include "plugin/PluginResult.h"
+#include "plugin/PluginText.h"
+
+// Also the notice path of the server itself: message 203 to one player, or to every player for -1.
+static PluginError Plugin_SendClientMessage(int32_t playerId, uint32_t colour, const char* format, ...)
+{
+    CPlayer* pPlayer = nullptr;
+    PluginError eFormat = PluginError::None;
+    va_list args;
+    va_start(args, format);
+    bool bReady = PreparePluginPlayerText(playerId, format, args, &pPlayer, &eFormat);
+    va_end(args);
+    if (!bReady)
+        return static_cast<PluginError>(g_PluginLastError);
+    g_pCore->SendClientMessage(pPlayer, colour, g_PluginFormatBuffer);
+    return SetPluginError(eFormat);
+}
+
+static PluginError Plugin_ShutdownServer(void)
+{
+    g_bQuitRequested.store(1);
+    return ClearPluginError();
+}
+
+void BindServerControlPluginFuncs(PluginFuncs* pFuncs)
+{
+    pFuncs->SendClientMessage = &Plugin_SendClientMessage;
+    pFuncs->ShutdownServer = &Plugin_ShutdownServer;
+}

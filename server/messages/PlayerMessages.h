@@ -1,0 +1,48 @@
+// The writers of the messages about one player: join information, departure, options, name and the
+// kick notice. Plain values in, so the world never touches a bit stream.
+#pragma once
+
+#include "messages/Recipient.h"
+#include "platform/Types.h"
+
+/// Kind byte of the kick notice.
+enum KickNoticeKind : u8
+{
+    KICK_NOTICE_KICKED = 0,
+    KICK_NOTICE_BANNED = 1,
+};
+
+/// The connection's IPv4 address as "a.b.c.d" (first octet in the address word's lowest byte).
+void FormatConnectionAddress(i32 nSlot, char* szBuffer, u32 nSize);
+
+/// What a joining player's client learns first.
+struct JoinAcceptedInfo
+{
+    u32 dwKey;
+    const f32* pfWorldBounds; // four values: max x, min x, max y, min y
+    const char* szServerName; // cut to 255 bytes
+    const char* szPlayerName; // cut to 255 bytes
+};
+
+/// 175: key, world bounds, server name, player name, content list (empty until the store exists).
+void SendJoinAcceptedMessage(const JoinAcceptedInfo& info, const MessageRecipient& to);
+
+/// What other clients learn of a player that joins.
+struct PlayerJoinedInfo
+{
+    u32 dwKey;
+    u32 dwColour;
+    u16 wOptionFlags;
+    const char* szName; // cut to 255 bytes
+};
+
+/// 152: key, colour, option bits, name.
+void SendPlayerJoinedMessage(const PlayerJoinedInfo& info, const MessageRecipient& to);
+/// 153: key, reason.
+void SendPlayerLeftMessage(u32 dwKey, u8 byReason, const MessageRecipient& to);
+/// 194: all option bits, flag byte.
+void SendPlayerOptionsMessage(u16 wOptionFlags, u8 byFlagByte, const MessageRecipient& to);
+/// 154: key, name (cut to 255 bytes).
+void SendPlayerNameMessage(u32 dwKey, const char* szName, const MessageRecipient& to);
+/// 179: kind.
+void SendKickNoticeMessage(u8 byKind, const MessageRecipient& to);

@@ -1,0 +1,35 @@
+#include "world/World.h"
+
+#include "world/Player.h"
+#include "world/PlayerPool.h"
+#include "world/Streamer.h"
+
+CWorld::CWorld(IWorldHost* pHost) : m_pHost(pHost), m_Clock(pHost)
+{
+}
+
+CWorld::~CWorld()
+{
+    DestroyAll();
+}
+
+void CWorld::CreatePlayerPool()
+{
+    if (!m_pPlayerPool)
+        m_pPlayerPool.reset(new CPlayerPool(this));
+}
+
+void CWorld::CreateStreamer(u32 dwPlayerCycleInterval, u32 dwVehicleCycleInterval)
+{
+    if (!m_pStreamer)
+        m_pStreamer.reset(new CStreamer(dwPlayerCycleInterval, dwVehicleCycleInterval));
+}
+
+void CWorld::DestroyAll()
+{
+    // Departing players still leave their grid cells, so the streamer goes last.
+    if (m_pPlayerPool)
+        m_pPlayerPool->DeleteAll();
+    m_pPlayerPool.reset();
+    m_pStreamer.reset();
+}

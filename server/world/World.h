@@ -1,0 +1,54 @@
+// CWorld: owns the pools and the streamer, and hands the world's entities the host they report to.
+#pragma once
+
+#include "platform/Types.h"
+#include "world/WorldClock.h"
+
+#include <memory>
+
+class CCheckpointPool;
+class CObjectPool;
+class CPickupPool;
+class CPlayerPool;
+class CRadioStreamPool;
+class CStreamer;
+class CVehicleModelTable;
+class CVehiclePool;
+class IWorldHost;
+
+/// Main thread only. Owned by CCore; its pools and streamer are made by the start-up steps and live
+/// until DestroyAll or the destructor.
+class CWorld
+{
+public:
+    /// The host is not owned and must outlive the world; null for a world that reports to nobody.
+    explicit CWorld(IWorldHost* pHost);
+    ~CWorld();
+    CWorld(const CWorld&) = delete;
+    CWorld& operator=(const CWorld&) = delete;
+
+    /// Start-up steps; each makes its object once.
+    void CreatePlayerPool();
+    void CreateStreamer(u32 dwPlayerCycleInterval, u32 dwVehicleCycleInterval);
+    /// Deletes every player (their departures are still sent), then the pools, then the streamer.
+    void DestroyAll();
+
+    IWorldHost* GetHost() const { return m_pHost; }
+    CWorldClock& GetClock() { return m_Clock; }
+    const CWorldClock& GetClock() const { return m_Clock; }
+    // The owned objects (null until their subsystems exist).
+    CPlayerPool* GetPlayerPool() const { return m_pPlayerPool.get(); }
+    CVehiclePool* GetVehiclePool() const { return nullptr; }
+    CObjectPool* GetObjectPool() const { return nullptr; }
+    CPickupPool* GetPickupPool() const { return nullptr; }
+    CCheckpointPool* GetCheckpointPool() const { return nullptr; }
+    CRadioStreamPool* GetRadioStreamPool() const { return nullptr; }
+    CStreamer* GetStreamer() const { return m_pStreamer.get(); }
+    CVehicleModelTable* GetVehicleModelTable() const { return nullptr; }
+
+private:
+    IWorldHost* m_pHost;
+    CWorldClock m_Clock;
+    std::unique_ptr<CPlayerPool> m_pPlayerPool;
+    std::unique_ptr<CStreamer> m_pStreamer;
+};

@@ -1,0 +1,37 @@
+// What the world asks of the server around it. Declared here, implemented by the core, handed to the
+// world object, so the world reaches neither the server object nor the plugins directly.
+#pragma once
+
+#include "platform/Types.h"
+
+class CPlayer;
+
+/// Main thread only. Every call happens at the point of the player's life its comment names.
+class IWorldHost
+{
+public:
+    virtual ~IWorldHost() = default;
+
+    /// The frame's millisecond tick (a new player's first sync time).
+    virtual u32 GetTickCount() const = 0;
+    /// The server's default for a new player's chat option bit.
+    virtual bool GetDefaultChatFlag() const = 0;
+    /// First thing a new player's client learns: message 175.
+    virtual void SendJoinAccepted(CPlayer* pPlayer) = 0;
+    /// Right after its options: the world blocks (settings, time, fade, tick) to the new player.
+    virtual void SendWorldState(CPlayer* pPlayer) = 0;
+    /// Last step of the join: the connect log line and notice.
+    virtual void AnnounceConnect(CPlayer* pPlayer) = 0;
+    /// First step of the departure: the disconnect log line and notice.
+    virtual void AnnounceDisconnect(CPlayer* pPlayer, u8 byReason) = 0;
+    /// The player pool's pass carries out a pending kick.
+    virtual void KickPlayer(i32 nSlot, bool bSilent) = 0;
+
+    // The plugins' player events.
+    /// The pool made the player and stored it.
+    virtual void NotifyPlayerConnect(CPlayer* pPlayer) = 0;
+    /// The player has left every list but still holds its slot.
+    virtual void NotifyPlayerDisconnect(CPlayer* pPlayer, u8 byReason) = 0;
+    /// The player's name changed and everybody was told.
+    virtual void NotifyPlayerNameChange(CPlayer* pPlayer, const char* szOldName, const char* szNewName) = 0;
+};
