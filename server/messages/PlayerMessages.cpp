@@ -25,6 +25,13 @@ void SendJoinAcceptedMessage(const JoinAcceptedInfo& info, const MessageRecipien
     SendToRecipient(msg, to);
 }
 
+void SendJoinRejectedMessage(u8 byReason, const MessageRecipient& to)
+{
+    CMessageWriter msg(ServerMsg::ID_JOIN_REJECTED);
+    msg.Stream().Write(byReason);
+    SendToRecipient(msg, to);
+}
+
 void SendPlayerJoinedMessage(const PlayerJoinedInfo& info, const MessageRecipient& to)
 {
     CMessageWriter msg(ServerMsg::ID_PLAYER_JOINED);

@@ -27,6 +27,9 @@ struct JoinAcceptedInfo
 /// 175: key, world bounds, server name, player name, content list (empty until the store exists).
 void SendJoinAcceptedMessage(const JoinAcceptedInfo& info, const MessageRecipient& to);
 
+/// 176: the reason a join request was refused.
+void SendJoinRejectedMessage(u8 byReason, const MessageRecipient& to);
+
 /// What other clients learn of a player that joins.
 struct PlayerJoinedInfo
 {

@@ -4,8 +4,8 @@
 #pragma once
 
 #include "platform/Types.h"
-#include "world/Quaternion.h"
-#include "world/Vector.h"
+#include "math/Quaternion.h"
+#include "math/Vector.h"
 
 #pragma pack(push, 1)
 /// A player on foot.

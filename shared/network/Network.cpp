@@ -139,7 +139,9 @@ bool CNetwork::StartServer(i32 nMaxPlayers, i32 nPort, const char* szPassword, c
     SetPassword(szPassword);
     AttachFileTransfer();
     m_pFileTransfer->AddCallback(&g_ServerFileListCB);
-    m_pFileTransfer->StartIncrementalReadThreads(1, LIBRARY_THREAD_PRIORITY);
+    // No file-read worker yet: the library's worker wakes every 30 ms even with nothing to read, a
+    // tenth of an idle server's CPU. The first content push starts it (until then a send reads on the
+    // caller's thread).
     m_bIsServer = 1;
     return true;
 }

@@ -2,11 +2,10 @@
 
 #include "core/Core.h"
 #include "core/Globals.h"
-#include "messages/PlayerMessages.h"
 #include "core/TableLog.h"
 #include "core/handlers/ClientHandlerTable.h"
+#include "messages/PlayerMessages.h"
 #include "network/MessageReader.h"
-#include "network/MessageWriter.h"
 #include "network/Network.h"
 #include "plugin/PluginManager.h"
 #include "world/Player.h"
@@ -38,9 +37,7 @@ enum JoinRefusal : u8
 static void RefuseJoin(i32 nSlot, u8 byReason, const char* szFormat, ...) __attribute__((format(printf, 3, 4)));
 static void RefuseJoin(i32 nSlot, u8 byReason, const char* szFormat, ...)
 {
-    CMessageWriter msg(ServerMsg::ID_JOIN_REJECTED);
-    msg.Stream().Write(byReason);
-    msg.Send(nSlot);
+    SendJoinRejectedMessage(byReason, MessageRecipient::One(nSlot));
 
     char szWhy[256];
     va_list args;
