@@ -15,21 +15,20 @@ bool FindPluginPlayerOrAll(i32 nPlayerId, CPlayer** ppPlayer)
     return nPlayerId == -1 || *ppPlayer != nullptr;
 }
 
-bool PreparePluginPlayerText(i32 nPlayerId, const char* szFormat, va_list args, CPlayer** ppPlayer,
-                             PluginError* peFormat)
+PluginError SendPluginPlayerText(i32 nPlayerId, i32 nArg, PluginTextSendFn pfnSend, const char* szFormat,
+                                 va_list args)
 {
     PluginError eCheck = PluginError::None;
+    CPlayer* pPlayer = nullptr;
     if (!g_pCore)
         eCheck = PluginError::RequestDenied;
     else if (!szFormat)
         eCheck = PluginError::NullArgument;
-    else if (!FindPluginPlayerOrAll(nPlayerId, ppPlayer))
+    else if (!FindPluginPlayerOrAll(nPlayerId, &pPlayer))
         eCheck = PluginError::NoSuchEntity;
     if (eCheck != PluginError::None)
-    {
-        SetPluginError(eCheck);
-        return false;
-    }
-    *peFormat = FormatPluginText(szFormat, args);
-    return true;
+        return SetPluginError(eCheck);
+    PluginError eFormat = FormatPluginText(szFormat, args);
+    pfnSend(pPlayer, nArg, g_PluginFormatBuffer);
+    return SetPluginError(eFormat);
 }

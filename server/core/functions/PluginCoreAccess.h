@@ -40,8 +40,12 @@ CPlayer* FindPluginPlayer(i32 nPlayerId);
 /// player (*ppPlayer set); false when the id names no player.
 bool FindPluginPlayerOrAll(i32 nPlayerId, CPlayer** ppPlayer);
 
-/// The start of the text functions that take a player or -1 and a format (client and game messages):
-/// checks the server object, the format and the target in that order, then formats into the shared
-/// buffer. False when a check failed (its code is set); otherwise the formatting's code goes to peFormat.
-bool PreparePluginPlayerText(i32 nPlayerId, const char* szFormat, va_list args, CPlayer** ppPlayer,
-                             PluginError* peFormat);
+/// Sends a formatted text to one player (the player) or to every player (null).
+typedef void (*PluginTextSendFn)(CPlayer* pPlayer, i32 nArg, const char* szText);
+
+/// The whole of the text functions that take a player or -1 and a format (client and game messages):
+/// checks the server object, the format and the target in that order (a failure sets and returns its
+/// code, nothing sent), formats into the shared buffer, hands the text to pfnSend with nArg and returns
+/// the formatting's code.
+PluginError SendPluginPlayerText(i32 nPlayerId, i32 nArg, PluginTextSendFn pfnSend, const char* szFormat,
+                                 va_list args);

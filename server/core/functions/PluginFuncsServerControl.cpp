@@ -8,18 +8,18 @@
 #include "plugin/PluginText.h"
 
 // Also the notice path of the server itself: message 203 to one player, or to every player for -1.
+static void SendClientMessageText(CPlayer* pPlayer, i32 nColour, const char* szText)
+{
+    g_pCore->SendClientMessage(pPlayer, (u32)nColour, szText);
+}
+
 static PluginError Plugin_SendClientMessage(int32_t playerId, uint32_t colour, const char* format, ...)
 {
-    CPlayer* pPlayer = nullptr;
-    PluginError eFormat = PluginError::None;
     va_list args;
     va_start(args, format);
-    bool bReady = PreparePluginPlayerText(playerId, format, args, &pPlayer, &eFormat);
+    PluginError eResult = SendPluginPlayerText(playerId, (i32)colour, SendClientMessageText, format, args);
     va_end(args);
-    if (!bReady)
-        return static_cast<PluginError>(g_PluginLastError);
-    g_pCore->SendClientMessage(pPlayer, colour, g_PluginFormatBuffer);
-    return SetPluginError(eFormat);
+    return eResult;
 }
 
 static PluginError Plugin_ShutdownServer(void)

@@ -37,18 +37,18 @@ static PluginError Plugin_SendClientData(int32_t playerId, const void* data, uin
     return ClearPluginError();
 }
 
+static void SendGameMessageText(CPlayer* pPlayer, i32 nType, const char* szText)
+{
+    g_pCore->SendGameMessage(pPlayer, nType, szText);
+}
+
 static PluginError Plugin_SendGameMessage(int32_t playerId, int32_t type, const char* format, ...)
 {
-    CPlayer* pPlayer = nullptr;
-    PluginError eFormat = PluginError::None;
     va_list args;
     va_start(args, format);
-    bool bReady = PreparePluginPlayerText(playerId, format, args, &pPlayer, &eFormat);
+    PluginError eResult = SendPluginPlayerText(playerId, type, SendGameMessageText, format, args);
     va_end(args);
-    if (!bReady)
-        return static_cast<PluginError>(g_PluginLastError);
-    g_pCore->SendGameMessage(pPlayer, type, g_PluginFormatBuffer);
-    return SetPluginError(eFormat);
+    return eResult;
 }
 
 static PluginError Plugin_CreateExplosion(int32_t world, int32_t type, float x, float y, float z,
