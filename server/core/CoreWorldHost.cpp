@@ -4,6 +4,11 @@
 #include "plugin/PluginManager.h"
 #include "world/Player.h"
 
+CConnectionId CCoreWorldHost::GetConnectionId(i32 nSlot) const
+{
+    return GetSlotConnectionId(nSlot);
+}
+
 u32 CCoreWorldHost::GetTickCount() const
 {
     return m_Core.GetTickCount();

@@ -12,6 +12,7 @@ class CCoreWorldHost : public IWorldHost
 public:
     explicit CCoreWorldHost(CCore& core) : m_Core(core) {}
 
+    CConnectionId GetConnectionId(i32 nSlot) const override;
     u32 GetTickCount() const override;
     bool GetDefaultChatFlag() const override;
     void SendJoinAccepted(CPlayer* pPlayer) override;

@@ -35,8 +35,7 @@ int main(int argc, char** argv)
     PlatformSetLineBufferedOutput();
 
     // First of all: the function table exists before anything can log through it.
-    g_pPluginManager = new CPluginManager();
-    FillPluginFuncs(g_pPluginManager->GetFuncs());
+    g_pPluginManager = new CPluginManager(FillPluginFuncs);
     g_PluginFuncs = g_pPluginManager->GetFuncs();
 
     OpenLogFile();

@@ -2,12 +2,19 @@
 
 #include "network/MessageWriter.h"
 
+// The writer's slot -1 means every connection; a recipient of one slot never reaches more than it.
+static void SendToSlot(CMessageWriter& msg, i32 nSlot)
+{
+    if (nSlot >= 0)
+        msg.Send(nSlot);
+}
+
 void SendToRecipient(CMessageWriter& msg, const MessageRecipient& to)
 {
     switch (to.eKind)
     {
     case MessageRecipient::ONE:
-        msg.Send(to.nSlot);
+        SendToSlot(msg, to.nSlot);
         break;
     case MessageRecipient::ALL:
         msg.SendToAll();
@@ -17,7 +24,7 @@ void SendToRecipient(CMessageWriter& msg, const MessageRecipient& to)
         break;
     case MessageRecipient::SLOT_SET:
         for (u32 i = 0; to.pSlots && i < to.nSlotCount; ++i)
-            msg.Send(to.pSlots[i]);
+            SendToSlot(msg, to.pSlots[i]);
         break;
     }
 }

@@ -13,7 +13,7 @@ CPluginManager* g_pPluginManager = nullptr;
 
 static constexpr const char* PLUGIN_PATH_FORMAT = "plugins/%s.so";
 
-CPluginManager::CPluginManager() : m_nPluginCount(0)
+CPluginManager::CPluginManager(FuncTableFillFn pfnFill) : m_nPluginCount(0)
 {
     memset(&m_PluginFuncs, 0, sizeof(m_PluginFuncs));
     memset(m_PluginInfo, 0, sizeof(m_PluginInfo));
@@ -24,7 +24,7 @@ CPluginManager::CPluginManager() : m_nPluginCount(0)
         m_nPluginExportSizes[i] = 0;
         m_hPluginModules[i] = nullptr;
     }
-    FillPluginLayerFuncs(&m_PluginFuncs);
+    pfnFill(&m_PluginFuncs);
 }
 
 void CPluginManager::LoadPlugins(const char* szPlugins)

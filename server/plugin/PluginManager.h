@@ -5,6 +5,7 @@
 #include "platform/Types.h"
 #include "plugin/DruxPlugin.h"
 #include "plugin/PluginEntityRef.h"
+#include "plugin/PluginFuncs.h"
 
 struct PluginEventRule;
 
@@ -19,8 +20,11 @@ constexpr u32 MAX_PLUGIN_NAME_LENGTH = 31;
 class CPluginManager
 {
 public:
-    /// No plugins; the function table is filled.
-    CPluginManager();
+    /// Fills a whole table of 276 slots (its size word included).
+    typedef void (*FuncTableFillFn)(PluginFuncs* pFuncs);
+    /// No plugins; the function table is filled by pfnFill, once. The server hands in the fill that
+    /// binds the slots needing it, which live above this layer; the default binds this layer's own.
+    explicit CPluginManager(FuncTableFillFn pfnFill = FillPluginLayerFuncs);
     CPluginManager(const CPluginManager&) = delete;
     CPluginManager& operator=(const CPluginManager&) = delete;
 

@@ -18,7 +18,8 @@ CPlayer::CPlayer(i32 nSlot, CPlayerPool* pPool, u32 dwKey, const char* szName, c
     m_bySlot = (u8)nSlot;
     m_pPool = pPool;
     m_dwKey = dwKey;
-    m_Connection = GetSlotConnectionId(m_bySlot);
+    if (IWorldHost* pHost = GetHost())
+        m_Connection = pHost->GetConnectionId(m_bySlot);
     if (m_pPool)
         m_pPool->LinkNode(this, &m_PoolLink);
     CStreamer* pStreamer = m_pPool && m_pPool->GetWorld() ? m_pPool->GetWorld()->GetStreamer() : nullptr;

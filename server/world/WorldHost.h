@@ -2,6 +2,7 @@
 // world object, so the world reaches neither the server object nor the plugins directly.
 #pragma once
 
+#include "network/ConnectionId.h"
 #include "platform/Types.h"
 
 class CPlayer;
@@ -12,6 +13,8 @@ class IWorldHost
 public:
     virtual ~IWorldHost() = default;
 
+    /// Who is connected in the slot, as a new player keeps it for its whole life.
+    virtual CConnectionId GetConnectionId(i32 nSlot) const = 0;
     /// The frame's millisecond tick (a new player's first sync time).
     virtual u32 GetTickCount() const = 0;
     /// The server's default for a new player's chat option bit.

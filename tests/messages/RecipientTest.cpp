@@ -39,12 +39,15 @@ TEST_F(Recipients, EachKindReachesExactlyItsSlots)
     static const i32 kFirstAndLast[] = {0, 2};
     static const i32 kTwiceTheSame[] = {2, 2};
     static const i32 kOutOfRange[] = {-5, 100};
+    static const i32 kAllSlotValue[] = {SEND_TO_ALL};
     const struct
     {
         MessageRecipient to;
         std::vector<int> receivers; // a slot listed twice receives twice
     } kCases[] = {
         {MessageRecipient::One(1), {1}},
+        {MessageRecipient::One(SEND_TO_ALL), {}}, // one slot never means everybody
+        {MessageRecipient::One(-5), {}},
         {MessageRecipient(1), {1}},
         {MessageRecipient(SEND_TO_ALL), {0, 1, 2}},
         {MessageRecipient::All(), {0, 1, 2}},
@@ -55,6 +58,7 @@ TEST_F(Recipients, EachKindReachesExactlyItsSlots)
         {MessageRecipient::Set(kFirstAndLast, 0), {}},
         {MessageRecipient::Set(nullptr, 5), {}},
         {MessageRecipient::Set(kOutOfRange, 2), {}},
+        {MessageRecipient::Set(kAllSlotValue, 1), {}},
     };
     std::vector<std::vector<u32>> expected(3);
     for (u32 i = 0; i < sizeof(kCases) / sizeof(kCases[0]); ++i)

@@ -16,6 +16,10 @@ namespace
 class CRecordingHost : public IWorldHost
 {
 public:
+    CConnectionId GetConnectionId(i32 nSlot) const override
+    {
+        return CConnectionId(1000 + (u64)nSlot, 0x0100007F, (u16)(5000 + nSlot));
+    }
     u32 GetTickCount() const override { return m_dwTick; }
     bool GetDefaultChatFlag() const override { return m_bChat; }
     void SendJoinAccepted(CPlayer* p) override { Add("accepted", p); }
@@ -80,6 +84,10 @@ TEST_F(WorldHost, AJoinAndADepartureAskTheHostInOrder)
     EXPECT_EQ(pPlayer->GetLastSyncTime(), 1234u);          // the host's tick
     EXPECT_TRUE(pPlayer->GetOptionFlag(PLAYER_OPTION_CHAT)); // the host's default
     EXPECT_EQ(pPlayer->GetGrid(), m_World.GetStreamer()->GetPlayerGrid());
+    EXPECT_EQ(pPlayer->GetConnectionId(), CConnectionId(1004, 0x0100007F, 5004)); // the host's identity
+    char szAddress[16];
+    EXPECT_TRUE(pPlayer->GetIP(szAddress, sizeof(szAddress)));
+    EXPECT_STREQ(szAddress, "127.0.0.1");
 
     m_Host.m_Calls.clear();
     EXPECT_TRUE(pPlayer->SetName("Alicia"));

@@ -4,8 +4,8 @@
 
 #include "plugin/PluginFuncs.h"
 
-/// Stores the table's size and all 276 pointers. Called by main on the plugin manager's table,
-/// before anything can log through it.
+/// Stores the table's size and all 276 pointers. Handed by main to the plugin manager, which fills
+/// its table with it before anything can log through it.
 void FillPluginFuncs(PluginFuncs* pFuncs);
 
 /// A filled table of its own, built on the first call and never changed afterwards.
