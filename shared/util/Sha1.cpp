@@ -38,10 +38,13 @@ void ComputeSHA1(u8 digest[SHA1_DIGEST_SIZE], const u8* pData, u32 nLength)
     hasher.GetHash(digest);
 }
 
-bool ComputeFileSHA1(u8 digest[SHA1_DIGEST_SIZE], const char* szPath, u32* pnSize)
+bool ComputeFileSHA1(u8 digest[SHA1_DIGEST_SIZE], const char* szPath, u32* pnSize, PlatformFileStamp* pStamp)
 {
     FilePtr pFile(fopen(szPath, "rb"));
     if (!pFile)
+        return false;
+    PlatformFileStamp stampBefore;
+    if (pStamp && !GetOpenFileStamp(pFile.get(), &stampBefore))
         return false;
     long long nSize = FileSize(pFile.get());
     if (nSize < 0 || nSize > 0xFFFFFFFFLL)
@@ -64,8 +67,16 @@ bool ComputeFileSHA1(u8 digest[SHA1_DIGEST_SIZE], const char* szPath, u32* pnSiz
     // (a directory reports a size but fails here), is refused.
     if (fgetc(pFile.get()) != EOF || ferror(pFile.get()))
         return false;
+    // A stamp vouches for the bytes hashed: a file rewritten in place while it was read
+    // (same size, new modification time) is refused like one that grew.
+    PlatformFileStamp stampAfter;
+    if (pStamp && (!GetOpenFileStamp(pFile.get(), &stampAfter) || stampAfter != stampBefore ||
+                   stampAfter.qwSize != static_cast<u64>(nSize)))
+        return false;
     hasher.Final();
     hasher.GetHash(digest);
     *pnSize = static_cast<u32>(nSize);
+    if (pStamp)
+        *pStamp = stampAfter;
     return true;
 }

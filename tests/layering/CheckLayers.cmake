@@ -8,6 +8,7 @@ set(LAYERS
     "shared/platform platform drux_platform"
     "shared/util util drux_util"
     "shared/network network drux_network"
+    "shared/store store drux_store"
     "server/math math drux_math"
     "server/refcounter refcounter drux_refcounter"
     "server/messages messages drux_messages"
