@@ -29,6 +29,16 @@ u16 FileProgressThousandths(u64 qwReceived, u64 qwLength)
     return (u16)(qwPart > 1000 ? 1000 : qwPart);
 }
 
+namespace
+{
+// The library counts parts from 0, except that a file arriving whole in one message is reported
+// as part 1 of 1.
+bool IsFirstPart(const RakNet::FileListTransferCBInterface::FileProgressStruct* pProgress)
+{
+    return pProgress->partCount == 0 || pProgress->partTotal == 1;
+}
+} // namespace
+
 bool ClientFileListCB::OnFile(OnFileStruct* pFile)
 {
     if (!g_pNetwork)
@@ -48,7 +58,7 @@ void ClientFileListCB::OnFileProgress(FileProgressStruct* pProgress)
                               (u8)pFile->numberOfFilesInThisSet,
                               pFile->fileName,
                               FileProgressThousandths(pFile->bytesDownloadedForThisFile, pFile->byteLengthOfThisFile),
-                              (u8)(pProgress->partCount == 0 ? 1 : 0),
+                              (u8)(IsFirstPart(pProgress) ? 1 : 0),
                               (u32)pFile->byteLengthOfThisFile};
     g_pNetwork->CallHandler(ID_NET_FILE_PROGRESS, 0, ID_NET_FILE_PROGRESS, (const u8*)&record, sizeof(record));
 }

@@ -104,12 +104,26 @@ TEST_F(ContentServerTest, EveryRequestedFileArrivesWholeInTheOrderAsked)
     ASSERT_TRUE(WaitForDownload(client, request, DOWNLOAD_TIMEOUT_MS, &files));
     // A content stored under two names goes under its first.
     EXPECT_EQ(NamedBytes(files), NamedBytes({NESTED, BIG, EMPTY, HELLO}));
-    // The large file came in parts, each reported, the last complete.
-    std::vector<u32> progress = FileProgress(client, request, BIG.strName);
+    // The large file came in parts, each reported, only the first as first, the last complete.
+    std::vector<FileProgressStep> progress = FileProgress(client, request, BIG.strName);
     ASSERT_GE(progress.size(), 3u);
-    EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end()));
-    EXPECT_LT(progress.front(), 1000u);
-    EXPECT_EQ(progress.back(), 1000u);
+    for (size_t i = 0; i < progress.size(); ++i)
+    {
+        EXPECT_EQ(progress[i].bFirstPart, i == 0) << i;
+        if (i > 0)
+        {
+            EXPECT_GT(progress[i].dwThousandths, progress[i - 1].dwThousandths) << i;
+        }
+    }
+    EXPECT_EQ(progress.back().dwThousandths, 1000u);
+    // A small file, and an empty one, arrive whole: one record, first and complete.
+    for (const StoreFile* pFile : {&NESTED, &EMPTY, &HELLO})
+    {
+        progress = FileProgress(client, request, pFile->strName);
+        ASSERT_EQ(progress.size(), 1u) << pFile->strName;
+        EXPECT_TRUE(progress[0].bFirstPart) << pFile->strName;
+        EXPECT_EQ(progress[0].dwThousandths, 1000u) << pFile->strName;
+    }
 }
 
 TEST_F(ContentServerTest, RequestsGetTheKnownFilesAmongTheirDigests)

@@ -105,14 +105,15 @@ bool WaitForDownload(CTestClient& client, const ContentRequest& request, int nTi
     }
 }
 
-std::vector<u32> FileProgress(const CTestClient& client, const ContentRequest& request, const std::string& strName)
+std::vector<FileProgressStep> FileProgress(const CTestClient& client, const ContentRequest& request,
+                                           const std::string& strName)
 {
-    std::vector<u32> progress;
+    std::vector<FileProgressStep> progress;
     const std::vector<NetMessage>& messages = client.Messages();
     for (size_t i = request.nFirstMessage; i < messages.size(); ++i)
     {
         if (messages[i].nId == ID_NET_FILE_PROGRESS && messages[i].strFileName == strName)
-            progress.push_back(messages[i].dwValue);
+            progress.push_back(FileProgressStep{messages[i].dwValue, messages[i].bFirstPart});
     }
     return progress;
 }

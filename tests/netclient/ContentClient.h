@@ -51,5 +51,13 @@ ContentRequest RequestContent(CTestClient& client, const std::vector<ContentDige
 /// False on time-out.
 bool WaitForDownload(CTestClient& client, const ContentRequest& request, int nTimeoutMs,
                      std::vector<ReceivedFile>* pFiles = nullptr);
-/// The progress records (257) of one file since the request, in order: thousandths received.
-std::vector<u32> FileProgress(const CTestClient& client, const ContentRequest& request, const std::string& strName);
+/// One progress record (257) of a file.
+struct FileProgressStep
+{
+    u32 dwThousandths = 0;
+    bool bFirstPart = false;
+};
+
+/// The progress records of one file since the request, in order.
+std::vector<FileProgressStep> FileProgress(const CTestClient& client, const ContentRequest& request,
+                                           const std::string& strName);

@@ -132,6 +132,7 @@ void CTestClient::Record(i32 nHandlerId, i32 nMessageId, const u8* pData, u32 nL
         memcpy(&record, pData, sizeof(record));
         message.strFileName = record.szFileName ? record.szFileName : "";
         message.dwValue = record.wThousandths;
+        message.bFirstPart = record.bFirstPart != 0;
     }
     else if (nHandlerId == ID_NET_FILE_RECEIVED && nLength == sizeof(FileReceivedRecord))
     {

@@ -28,6 +28,7 @@ struct NetMessage
     std::vector<u8> payload; // the bytes behind the id (258: the file's bytes)
     std::string strFileName; // 257 and 258: the file's name
     u32 dwValue = 0;         // 257: thousandths received; 258: the file's length
+    bool bFirstPart = false; // 257: the part is its file's first
 };
 
 class CTestClient
