@@ -37,11 +37,11 @@ void WriteJoinContent(CMessageWriter& msg, const std::vector<ContentFileRef>* pC
     u32 nCount = pContent ? (u32)pContent->size() : 0;
     if (nCount > JOIN_CONTENT_MAX_ENTRIES)
         nCount = JOIN_CONTENT_MAX_ENTRIES;
+    static const u8 s_abNoDigest[SHA1_DIGEST_SIZE] = {};
     msg.Stream().Write((u8)nCount);
     for (u32 i = 0; i < nCount; ++i)
     {
         const ContentFileRef& entry = (*pContent)[i];
-        static const u8 s_abNoDigest[SHA1_DIGEST_SIZE] = {};
         msg.Stream().Write((const char*)(entry.pDigest ? entry.pDigest : s_abNoDigest), SHA1_DIGEST_SIZE);
         msg.WriteShortText(entry.szName);
     }

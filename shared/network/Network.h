@@ -127,7 +127,8 @@ public:
     void SetPassword(const char* szPassword);
 
     /// Records on a library thread that the content pushes to a recipient are done. Process raises
-    /// 256 for the slot whose connection it is; a recipient that no slot holds by then gets nothing.
+    /// 256 for the slot whose connection it is; a recipient that no slot holds by then, or whose
+    /// connection's end is handled first, gets nothing.
     void QueuePushCompletion(const RakNet::SystemAddress& recipient);
     /// The slot the library holds for an address, or -1. Main thread only: the library's tables
     /// are not to be read from its own threads.

@@ -6,6 +6,7 @@
 #include "core/Globals.h"
 #include "core/handlers/ConnectionHandlers.h"
 #include "core/handlers/ContentHandlers.h"
+#include "messages/PlayerMessages.h"
 #include "netclient/JoinClient.h"
 #include "network/Network.h"
 #include "store/ServerFileList.h"
@@ -223,6 +224,61 @@ TEST_F(DownloadFlagTest, APushFinishedForALeaverLeavesTheNewcomerDownloading)
     own.join();
     m_pServer->Process();
     EXPECT_FALSE(Downloading(nNewcomer));
+}
+
+// The welcome's list as the store gives it cannot outgrow its one-byte count and lengths; whatever
+// the writer is handed, its count is the entries it wrote.
+TEST_F(DownloadFlagTest, TheWelcomesListFitsItsCountAndLengths)
+{
+    Start({});
+    i32 nSlot = JoinClient("Writer");
+    ASSERT_GE(nSlot, 0);
+    const u8 digest[SHA1_DIGEST_SIZE] = {1, 2, 3};
+    std::vector<std::string> manyNames;
+    for (int i = 0; i < 300; ++i)
+        manyNames.push_back("file" + std::to_string(i));
+    const std::string strLongest(255, 'k');
+    const std::string strTooLong(256, 'x');
+    struct Case
+    {
+        const char* szWhat;
+        std::vector<std::string> names;
+        bool bSelect;                   // through SelectJoinContent, as the server sends it
+        std::vector<std::string> wanted; // the names the client reads
+    };
+    const Case cases[] = {
+        {"nothing", {}, true, {}},
+        {"more than 255", manyNames, true, std::vector<std::string>(manyNames.begin(), manyNames.begin() + 255)},
+        {"names of 255 and 256 bytes", {"a", strTooLong, strLongest}, true, {"a", strLongest}},
+        {"more than 255, unselected", manyNames, false,
+         std::vector<std::string>(manyNames.begin(), manyNames.begin() + 255)},
+    };
+    const f32 fBounds[4] = {1.0f, -1.0f, 1.0f, -1.0f};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.szWhat);
+        std::vector<ContentFileRef> all;
+        for (const std::string& strName : c.names)
+            all.push_back(ContentFileRef{digest, strName.c_str()});
+        std::vector<ContentFileRef> content;
+        if (c.bSelect)
+            SelectJoinContent(all, content);
+        else
+            content = all;
+        SendJoinAcceptedMessage(JoinAcceptedInfo{7, fBounds, "Server", "Writer", &content},
+                                MessageRecipient::One(nSlot));
+        NetMessage accepted;
+        ASSERT_TRUE(PumpUntil([&] { return Client(0).WaitFor(175, 0, &accepted); }));
+        std::vector<ContentEntry> entries;
+        ASSERT_TRUE(ReadJoinContent(accepted.payload, &entries));
+        std::vector<std::string> names;
+        for (const ContentEntry& entry : entries)
+        {
+            names.push_back(entry.strName);
+            EXPECT_EQ(entry.digest[2], 3);
+        }
+        EXPECT_EQ(names, c.wanted);
+    }
 }
 
 TEST(StoreFileCheckTest, OnlyTheFileAsIndexedPasses)
