@@ -13,8 +13,8 @@ void ServerFileListCB::OnFilePush(const char*, unsigned int, unsigned int, unsig
 void ServerFileListCB::OnFilePushesComplete(RakNet::SystemAddress recipient, unsigned short)
 {
     // The library's tables are not to be read from this thread: the main thread finds the slot.
-    if (g_pNetwork)
-        g_pNetwork->QueuePushCompletion(recipient);
+    if (CNetwork* pNetwork = m_pNetwork.load())
+        pNetwork->QueuePushCompletion(recipient);
 }
 
 void ServerFileListCB::OnSendAborted(RakNet::SystemAddress)

@@ -6,6 +6,8 @@
 #include "FileList.h"
 #include "FileListTransferCBInterface.h"
 
+#include <atomic>
+
 /// Data of 257 (client mode): a part of a file arrived.
 struct FileProgressRecord
 {
@@ -28,15 +30,26 @@ struct FileReceivedRecord
     u32 dwFileLength;
 };
 
+class CNetwork;
+
 /// Send side: hands the recipient of every transfer whose files have all been pushed to the main
 /// thread. Runs on the library's file-transfer worker (or inside the send call for an empty list).
 class ServerFileListCB : public RakNet::FileListProgress
 {
 public:
+    /// Called by CNetwork::StartServer: completions go to that layer from then on. The worker
+    /// reads it while the main thread may point g_pNetwork elsewhere (a test's clients do).
+    void Attach(CNetwork* pNetwork) { m_pNetwork.store(pNetwork); }
+    /// Called by the layer's destructor once the worker has stopped; another layer stays attached.
+    void Detach(CNetwork* pNetwork) { m_pNetwork.compare_exchange_strong(pNetwork, nullptr); }
+
     void OnFilePush(const char* szFileName, unsigned int nFileLength, unsigned int nOffset, unsigned int nBytes,
                     bool bDone, RakNet::SystemAddress target, unsigned short wSetId) override;
     void OnFilePushesComplete(RakNet::SystemAddress recipient, unsigned short wSetId) override;
     void OnSendAborted(RakNet::SystemAddress recipient) override;
+
+private:
+    std::atomic<CNetwork*> m_pNetwork{nullptr};
 };
 
 /// Receive side (client mode): raises 257, 258 and 259 through the layer's handlers.

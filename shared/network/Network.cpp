@@ -106,10 +106,12 @@ CNetwork::~CNetwork()
 {
     if (m_pPeer)
     {
+        // The shutdown stops the file-read worker, the only other thread that reports to us.
         m_pPeer->Shutdown(SHUTDOWN_BLOCK_MS, 0, LOW_PRIORITY);
         RakNet::RakPeerInterface::DestroyInstance(m_pPeer);
         m_pPeer = nullptr;
     }
+    g_ServerFileListCB.Detach(this);
     if (m_pFileTransfer)
     {
         RakNet::FileListTransfer::DestroyInstance(m_pFileTransfer);
@@ -140,6 +142,7 @@ bool CNetwork::StartServer(i32 nMaxPlayers, i32 nPort, const char* szPassword, c
     m_pPeer->SetOccasionalPing(true);
     SetPassword(szPassword);
     AttachFileTransfer();
+    g_ServerFileListCB.Attach(this);
     m_pFileTransfer->AddCallback(&g_ServerFileListCB);
     // No file-read worker here: the library's worker wakes every 30 ms even with nothing to read, a
     // tenth of an idle server's CPU. SendFileList starts it right before the first list goes out.
