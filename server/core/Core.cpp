@@ -1,5 +1,6 @@
 #include "Core.h"
 
+#include "content/CustomWeaponLoader.h"
 #include "core/Globals.h"
 #include "core/handlers/ConnectionHandlers.h"
 #include "core/ProcessExit.h"
@@ -64,6 +65,7 @@ CCore::CCore(int argc, char** argv) : CCore(DefaultsOnly{})
     // The plugins' init exports run now: before the network, the pools and g_pCore exist.
     if (g_pPluginManager)
         g_pPluginManager->LoadPlugins(m_szPlugins);
+    LoadCustomWeapons(g_pServerFileList);
 
     // Browsers may ask as soon as the socket is open; they get the settings until the first frame.
     PublishQuerySnapshot();

@@ -6,6 +6,7 @@
 #include "util/StringUtil.h"
 #include "world/PlayerPool.h"
 #include "world/Streamer.h"
+#include "world/WeaponDataRules.h"
 #include "world/World.h"
 #include "world/WorldHost.h"
 
@@ -109,6 +110,7 @@ void CPlayer::SendJoinData()
     SendOptions(false);
     pHost->SendWorldState(this);
     m_pPool->SendAllJoinInfoTo(this);
+    SendWeaponDataRulesToPlayer(this);
     BroadcastJoinInfo();
     pHost->AnnounceConnect(this);
 }

@@ -8,6 +8,7 @@ void FillPluginFuncs(PluginFuncs* pFuncs)
     BindPlayerIdentityPluginFuncs(pFuncs);
     BindSettingsPluginFuncs(pFuncs);
     BindWorldPluginFuncs(pFuncs);
+    BindWeaponDataPluginFuncs(pFuncs);
 }
 
 const PluginFuncs* GetFilledPluginFuncs()

@@ -22,3 +22,5 @@ void BindPlayerIdentityPluginFuncs(PluginFuncs* pFuncs);
 void BindSettingsPluginFuncs(PluginFuncs* pFuncs);
 /// Slots 11, 13, 49, 50 and 70 to 73: client data, game messages, explosions, sounds, spawn classes.
 void BindWorldPluginFuncs(PluginFuncs* pFuncs);
+/// Slots 54 to 59: weapon-data rules.
+void BindWeaponDataPluginFuncs(PluginFuncs* pFuncs);
