@@ -9,6 +9,7 @@
 #include "network/Network.h"
 #include "platform/Clock.h"
 #include "plugin/PluginManager.h"
+#include "store/ServerFileList.h"
 #include "util/Log.h"
 #include "util/Timer.h"
 #include "world/Player.h"
@@ -65,6 +66,8 @@ CCore::CCore(int argc, char** argv) : CCore(DefaultsOnly{})
     // The plugins' init exports run now: before the network, the pools and g_pCore exist.
     if (g_pPluginManager)
         g_pPluginManager->LoadPlugins(m_szPlugins);
+    // The store is indexed once and kept for the process.
+    g_pServerFileList = new CServerFileList("./store");
     LoadCustomWeapons(g_pServerFileList);
 
     // Browsers may ask as soon as the socket is open; they get the settings until the first frame.

@@ -3,13 +3,50 @@
 #include "network/ConnectionId.h"
 #include "network/MessageWriter.h"
 #include "network/Network.h"
+#include "store/ServerFileList.h"
 
 #include <cstdio>
+#include <cstring>
+
+// A name the list can carry is shorter than this: its length goes in one byte.
+constexpr u32 JOIN_CONTENT_NAME_LIMIT = 256;
 
 void FormatConnectionAddress(i32 nSlot, char* szBuffer, u32 nSize)
 {
     GetSlotConnectionId(nSlot).FormatAddress(szBuffer, nSize);
 }
+
+void SelectJoinContent(const std::vector<ContentFileRef>& all, std::vector<ContentFileRef>& out)
+{
+    out.clear();
+    for (const ContentFileRef& entry : all)
+    {
+        if (out.size() >= JOIN_CONTENT_MAX_ENTRIES)
+            break;
+        if (entry.pDigest && entry.szName && strnlen(entry.szName, JOIN_CONTENT_NAME_LIMIT) < JOIN_CONTENT_NAME_LIMIT)
+            out.push_back(entry);
+    }
+}
+
+namespace
+{
+/// The count, then each entry's digest and name. Whatever the list holds, no more entries are
+/// written than the count says.
+void WriteJoinContent(CMessageWriter& msg, const std::vector<ContentFileRef>* pContent)
+{
+    u32 nCount = pContent ? (u32)pContent->size() : 0;
+    if (nCount > JOIN_CONTENT_MAX_ENTRIES)
+        nCount = JOIN_CONTENT_MAX_ENTRIES;
+    msg.Stream().Write((u8)nCount);
+    for (u32 i = 0; i < nCount; ++i)
+    {
+        const ContentFileRef& entry = (*pContent)[i];
+        static const u8 s_abNoDigest[SHA1_DIGEST_SIZE] = {};
+        msg.Stream().Write((const char*)(entry.pDigest ? entry.pDigest : s_abNoDigest), SHA1_DIGEST_SIZE);
+        msg.WriteShortText(entry.szName);
+    }
+}
+} // namespace
 
 void SendJoinAcceptedMessage(const JoinAcceptedInfo& info, const MessageRecipient& to)
 {
@@ -20,8 +57,7 @@ void SendJoinAcceptedMessage(const JoinAcceptedInfo& info, const MessageRecipien
         stream.Write(info.pfWorldBounds[i]);
     msg.WriteShortText(info.szServerName);
     msg.WriteShortText(info.szPlayerName);
-    // The store's content list joins here with the store; until then it is empty.
-    stream.Write((u8)0);
+    WriteJoinContent(msg, info.pContent);
     SendToRecipient(msg, to);
 }
 

@@ -5,6 +5,10 @@
 #include "messages/Recipient.h"
 #include "platform/Types.h"
 
+#include <vector>
+
+struct ContentFileRef;
+
 /// Kind byte of the kick notice.
 enum KickNoticeKind : u8
 {
@@ -15,6 +19,13 @@ enum KickNoticeKind : u8
 /// The connection's IPv4 address as "a.b.c.d" (first octet in the address word's lowest byte).
 void FormatConnectionAddress(i32 nSlot, char* szBuffer, u32 nSize);
 
+/// Most entries the content list of 175 carries: its count is one byte.
+constexpr u32 JOIN_CONTENT_MAX_ENTRIES = 255;
+
+/// The entries of the store's list that 175 can carry, in list order: names shorter than 256
+/// bytes (their length is one byte), at most 255 of them. The pointers stay the store's.
+void SelectJoinContent(const std::vector<ContentFileRef>& all, std::vector<ContentFileRef>& out);
+
 /// What a joining player's client learns first.
 struct JoinAcceptedInfo
 {
@@ -22,9 +33,11 @@ struct JoinAcceptedInfo
     const f32* pfWorldBounds; // four values: max x, min x, max y, min y
     const char* szServerName; // cut to 255 bytes
     const char* szPlayerName; // cut to 255 bytes
+    const std::vector<ContentFileRef>* pContent; // as SelectJoinContent gives it; null: none
 };
 
-/// 175: key, world bounds, server name, player name, content list (empty until the store exists).
+/// 175: key, world bounds, server name, player name, content list (digest and name of each entry;
+/// the count byte always equals the entries written).
 void SendJoinAcceptedMessage(const JoinAcceptedInfo& info, const MessageRecipient& to);
 
 /// 176: the reason a join request was refused.

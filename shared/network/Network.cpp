@@ -1,6 +1,7 @@
 #include "Network.h"
 
 #include "network/FileListCallbacks.h"
+#include "network/TransferList.h"
 
 #include "FileListTransfer.h"
 #include "MessageIdentifiers.h"
@@ -8,6 +9,7 @@
 #include "RakPeerInterface.h"
 #include "ReliabilityLayer.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 
@@ -91,7 +93,7 @@ int PasswordLength(const char* szPassword)
 } // namespace
 
 CNetwork::CNetwork()
-    : m_bIsServer(0), m_pPeer(nullptr), m_pFileTransfer(nullptr), m_Handlers(),
+    : m_bIsServer(0), m_bFileReadWorkerStarted(0), m_pPeer(nullptr), m_pFileTransfer(nullptr), m_Handlers(),
       m_ServerAddress(RakNet::UNASSIGNED_SYSTEM_ADDRESS), m_bClosingWithNotice()
 {
     m_PendingPushCompletions.reserve(NETWORK_SLOT_COUNT);
@@ -139,9 +141,8 @@ bool CNetwork::StartServer(i32 nMaxPlayers, i32 nPort, const char* szPassword, c
     SetPassword(szPassword);
     AttachFileTransfer();
     m_pFileTransfer->AddCallback(&g_ServerFileListCB);
-    // No file-read worker yet: the library's worker wakes every 30 ms even with nothing to read, a
-    // tenth of an idle server's CPU. The first content push starts it (until then a send reads on the
-    // caller's thread).
+    // No file-read worker here: the library's worker wakes every 30 ms even with nothing to read, a
+    // tenth of an idle server's CPU. SendFileList starts it right before the first list goes out.
     m_bIsServer = 1;
     return true;
 }
@@ -272,9 +273,13 @@ void CNetwork::HandlePacket(const RakNet::Packet* pPacket)
     if (bEnd && !IsRecordedConnection(nSlot, pPacket))
         return;
     DispatchPacket(nSlot, nId, pData, nLength);
-    // Kept through the handler, so whatever the end raises still knows who left.
+    // Kept through the handler, so whatever the end raises still knows who left. A push the
+    // leaver finished is no concern of whoever connects from its address next.
     if (bEnd)
+    {
+        DropPushCompletions(m_Connections[nSlot].m_Address);
         ForgetConnection(nSlot);
+    }
 }
 
 void CNetwork::RecordConnection(i32 nSlot, const RakNet::Packet* pPacket)
@@ -388,6 +393,15 @@ void CNetwork::DeliverPushCompletions()
     m_DeliveringPushCompletions.clear();
 }
 
+void CNetwork::DropPushCompletions(const RakNet::SystemAddress& recipient)
+{
+    if (recipient == RakNet::UNASSIGNED_SYSTEM_ADDRESS)
+        return;
+    std::lock_guard<std::mutex> lock(m_PendingPushMutex);
+    std::vector<RakNet::SystemAddress>& pending = m_PendingPushCompletions;
+    pending.erase(std::remove(pending.begin(), pending.end(), recipient), pending.end());
+}
+
 i32 CNetwork::FindRecordedSlot(const RakNet::SystemAddress& address) const
 {
     if (address == RakNet::UNASSIGNED_SYSTEM_ADDRESS)
@@ -469,6 +483,26 @@ void CNetwork::SendToAllExcept(i32 nSlot, RakNet::BitStream* pStream, PacketPrio
     if (pStream)
         SendBytes(pStream->GetData(), pStream->GetNumberOfBytesUsed(), ePriority, eReliability, nChannel,
                   GetLiveAddress(nSlot), true);
+}
+
+void CNetwork::SendFileList(u16 wSetId, i32 nSlot, CNetTransferList* pList)
+{
+    if (!m_bIsServer || !m_pFileTransfer || !pList || !pList->GetFileList())
+        return;
+    RakNet::SystemAddress recipient = GetLiveAddress(nSlot);
+    if (recipient == RakNet::UNASSIGNED_SYSTEM_ADDRESS)
+        return;
+    StartFileReadWorker();
+    m_pFileTransfer->Send(pList->GetFileList(), m_pPeer, recipient, wSetId, HIGH_PRIORITY, (char)CONTENT_CHANNEL,
+                          &m_IncrementalRead, CONTENT_PART_BYTES);
+}
+
+void CNetwork::StartFileReadWorker()
+{
+    if (m_bFileReadWorkerStarted)
+        return;
+    m_pFileTransfer->StartIncrementalReadThreads(1, LIBRARY_THREAD_PRIORITY);
+    m_bFileReadWorkerStarted = 1;
 }
 
 void CNetwork::CloseConnection(i32 nSlot, bool bSilent)

@@ -22,6 +22,8 @@ class RakNetSocket2;
 struct RNS2RecvStruct;
 } // namespace RakNet
 
+class CNetTransferList;
+
 /// A message handler: the sender's slot (0 to 99; -1 in client mode), the id that arrived (for the
 /// connection pseudo messages the library's own id), and the payload behind the id bytes. The
 /// payload belongs to the library and is valid only during the call.
@@ -35,6 +37,8 @@ typedef int (*DatagramFilter)(RakNet::RakNetSocket2* pSocket, u32 dwAddress, u16
 
 /// Slots the library is started with, whatever the player limit.
 constexpr i32 NETWORK_SLOT_COUNT = 100;
+/// The largest part of a content file read and sent at once.
+constexpr u32 CONTENT_PART_BYTES = 1048576;
 
 class CNetwork
 {
@@ -95,6 +99,11 @@ public:
                       i32 nChannel);
     void SendToAllExcept(i32 nSlot, RakNet::BitStream* pStream, PacketPriority ePriority,
                          PacketReliability eReliability, i32 nChannel);
+    /// Server mode: queues the list's files for the slot's connection under the client's set id,
+    /// on the content channel in parts of CONTENT_PART_BYTES. The library reads each file when its
+    /// turn comes, so the list may be deleted on return; an empty list completes at once. The
+    /// first call starts the library's file-read worker.
+    void SendFileList(u16 wSetId, i32 nSlot, CNetTransferList* pList);
 
     // Connections, bans, addresses. A slot names the connection that arrived in it until its end
     // has been handled; sends, closes and pings reach that connection only while the library still
@@ -149,10 +158,13 @@ private:
     bool DispatchServer(i32 nSlot, i32 nId, const u8* pData, u32 nLength);
     bool DispatchClient(i32 nId, const u8* pData, u32 nLength);
     void DeliverPushCompletions();
+    void DropPushCompletions(const RakNet::SystemAddress& recipient);
+    void StartFileReadWorker();
     void AttachFileTransfer();
     static bool OnIncomingDatagram(RakNet::RNS2RecvStruct* pRecv);
 
     u8 m_bIsServer;
+    u8 m_bFileReadWorkerStarted;
     RakNet::RakPeerInterface* m_pPeer;
     RakNet::FileListTransfer* m_pFileTransfer;
     MessageHandler m_Handlers[HANDLER_COUNT];

@@ -28,15 +28,17 @@ CNetFileList::CNetFileList(const char* szFolder)
 
 CNetFileList::~CNetFileList()
 {
-    // Two passes: slots that others may still refer to while being torn down go last.
-    for (int nPass = 0; nPass < 2; ++nPass)
+    // Slots that others may still refer to while being torn down go last, both runs in digest order.
+    std::vector<CNetFileSlot*> last;
+    for (CNetFileSlot* pSlot : m_Slots)
     {
-        for (CNetFileSlot* pSlot : m_Slots)
-        {
-            if (pSlot->IsDeletedLast() == (nPass == 1))
-                delete pSlot;
-        }
+        if (pSlot->IsDeletedLast())
+            last.push_back(pSlot);
+        else
+            delete pSlot;
     }
+    for (CNetFileSlot* pSlot : last)
+        delete pSlot;
     m_NameIndex.clear();
     m_Slots.clear();
 }

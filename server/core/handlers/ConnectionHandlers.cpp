@@ -4,6 +4,7 @@
 #include "core/Globals.h"
 #include "core/TableLog.h"
 #include "core/handlers/ClientHandlerTable.h"
+#include "core/handlers/ContentHandlers.h"
 #include "messages/PlayerMessages.h"
 #include "network/MessageReader.h"
 #include "network/Network.h"
@@ -201,4 +202,5 @@ void RegisterConnectionHandlers(CNetwork* pNetwork)
     RegisterClientHandlers(pNetwork);
     pNetwork->RegisterHandler(ID_NET_DISCONNECTED, HandleDisconnected);
     pNetwork->RegisterHandler(ID_NET_CONNECTED, HandleConnected);
+    pNetwork->RegisterHandler(ID_NET_FILE_PUSHES_COMPLETE, HandleFilePushesComplete);
 }

@@ -6,7 +6,7 @@
 
 class CNetwork;
 
-/// Registers 145 and 146, and dispatch for every client message of the handler table.
+/// Registers 145, 146 and 256, and dispatch for every client message of the handler table.
 void RegisterConnectionHandlers(CNetwork* pNetwork);
 
 /// The guard of the join request: false when the slot is connecting; otherwise logs, kicks
