@@ -47,7 +47,6 @@ MessageRecipient RecipientOf(const CPlayer* pPlayer)
 {
     return pPlayer ? MessageRecipient::One(pPlayer->GetSlot()) : MessageRecipient::All();
 }
-
 } // namespace
 
 bool IsWeaponDataKey(i32 nWeapon, i32 nField)
