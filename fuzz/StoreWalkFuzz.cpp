@@ -187,7 +187,9 @@ private:
         {
             std::string strName = input.Name();
             u8 byPick = input.Byte();
-            if (!m_Targets.empty() && symlink(m_Targets[byPick % m_Targets.size()].c_str(), HerePath(strName).c_str()) == 0)
+            if (m_Targets.empty())
+                break;
+            if (symlink(m_Targets[byPick % m_Targets.size()].c_str(), HerePath(strName).c_str()) == 0)
                 Expect(strName, true);
             break;
         }
