@@ -74,7 +74,8 @@ CCore::CCore(int argc, char** argv) : CCore(DefaultsOnly{})
     LoadBanList();
     RegisterConnectionHandlers(g_pNetwork);
     CreatePlayerPool();
-    // The other pools join here as they are built, in their order around the radio streams.
+    // The other pools join here as they are built: vehicles, pickups and objects before the radio
+    // streams, checkpoints after them.
     CreateRadioStreamPool();
 
     printf("** Started DRUX 0.4 Server **\n");

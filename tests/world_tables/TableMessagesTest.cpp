@@ -29,6 +29,7 @@ protected:
     }
     void TearDown() override
     {
+        g_pCore = nullptr; // a test's own server object is gone by now
         ClearAllKeyBinds();
         g_KeyBindsChanged = 0;
         LoopbackFixture::TearDown();
