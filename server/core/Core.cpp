@@ -10,6 +10,7 @@
 #include "plugin/PluginManager.h"
 #include "util/Log.h"
 #include "util/Timer.h"
+#include "world/KeyBinds.h"
 #include "world/Player.h"
 #include "world/PlayerPool.h"
 #include "world/Streamer.h"
@@ -64,6 +65,8 @@ CCore::CCore(int argc, char** argv) : CCore(DefaultsOnly{})
     // The plugins' init exports run now: before the network, the pools and g_pCore exist.
     if (g_pPluginManager)
         g_pPluginManager->LoadPlugins(m_szPlugins);
+    // No client can be told yet: the network does not exist.
+    ClearAllKeyBinds();
 
     // Browsers may ask as soon as the socket is open; they get the settings until the first frame.
     PublishQuerySnapshot();
@@ -71,7 +74,9 @@ CCore::CCore(int argc, char** argv) : CCore(DefaultsOnly{})
     LoadBanList();
     RegisterConnectionHandlers(g_pNetwork);
     CreatePlayerPool();
-    // The other pools join here as they are built.
+    // The other pools join here as they are built: vehicles, pickups and objects before the radio
+    // streams, checkpoints after them.
+    CreateRadioStreamPool();
 
     printf("** Started DRUX 0.4 Server **\n");
     printf(" Port: %d\n Max players: %d\n\n", m_nPort, m_nMaxPlayers);
@@ -87,6 +92,11 @@ CCore::CCore(int argc, char** argv) : CCore(DefaultsOnly{})
 void CCore::CreatePlayerPool()
 {
     m_World.CreatePlayerPool();
+}
+
+void CCore::CreateRadioStreamPool()
+{
+    m_World.CreateRadioStreamPool();
 }
 
 void CCore::CreateStreamer()
@@ -218,6 +228,8 @@ void CCore::Process()
     {
         ProcessPlayers();
         ProcessClock();
+        // Key-bind changes of the whole frame go out once, before the plugins' frame.
+        SendChangedKeyBinds();
         ProcessPluginFrame(fElapsed);
     }
     PublishQuerySnapshot();

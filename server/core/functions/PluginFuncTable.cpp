@@ -8,6 +8,10 @@ void FillPluginFuncs(PluginFuncs* pFuncs)
     BindPlayerIdentityPluginFuncs(pFuncs);
     BindSettingsPluginFuncs(pFuncs);
     BindWorldPluginFuncs(pFuncs);
+    BindMapObjectPluginFuncs(pFuncs);
+    BindKeyBindPluginFuncs(pFuncs);
+    BindMarkerPluginFuncs(pFuncs);
+    BindRadioPluginFuncs(pFuncs);
 }
 
 const PluginFuncs* GetFilledPluginFuncs()
