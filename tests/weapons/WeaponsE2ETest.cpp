@@ -209,6 +209,8 @@ TEST(WeaponsE2E, PluginSeesTheDefaultsOverridesAndCodes)
         "[weapondata] get 17 23 -> -1 0",
         "[weapondata] resetall -> 0",
     };
+    // The plugins' start-up runs after the started line.
+    ASSERT_TRUE(server.WaitForLine(expected.back(), 5000));
     EXPECT_EQ(LinesWith(server.Lines(), "[weapondata]"), expected);
 }
 
