@@ -15,6 +15,7 @@
  *   hide A B C D / show A B C D            HideMapObject / ShowMapObject
  *   hiderange N                            HideMapObject(i, 0, 0, 0) for i = 1 to N
  *   showall                                ShowAllMapObjects
+ *   weapon W F V                           SetWeaponDataValue (so the join order can be seen whole)
  * Each op logs "[tables] OP ARGS -> RESULT (LASTERROR)"; the key-bind and pool-change callbacks log
  * "[tables] OnPlayerKeyBindDown PLAYER BIND", "[tables] OnPlayerKeyBindUp PLAYER BIND" and
  * "[tables] OnEntityPoolChange TYPE ID DELETED". */
@@ -144,6 +145,8 @@ static void RunOp(const char* szOp)
     }
     else if (strcmp(szName, "showall") == 0)
         Report(szOp, s_pFuncs->ShowAllMapObjects());
+    else if (strcmp(szName, "weapon") == 0 && sscanf(szArgs, "%d %d %f", &a, &b, &x) == 3)
+        Report(szOp, s_pFuncs->SetWeaponDataValue(a, b, (double)x));
 }
 
 static void RunOps(int nBind)

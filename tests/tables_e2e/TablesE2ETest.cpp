@@ -67,7 +67,7 @@ ServerOptions TablesOptions(const std::string& strConfig)
 /// (not including) its first connect notice 203.
 std::vector<NetMessage> JoinTables(const CTestClient& client)
 {
-    static const std::set<i32> s_ids = {152, 221, 223, 225, 226, 227};
+    static const std::set<i32> s_ids = {152, 221, 223, 224, 225, 226, 227};
     std::vector<NetMessage> out;
     for (const NetMessage& message : client.Messages())
     {
@@ -116,6 +116,8 @@ const char* const kJoinTables = "init hiderange 25\n"
                                 "init marker 6 10000 0 0 0 3 0 3\n"
                                 "init marker 9 10001 0 0 0 4 0 4\n"
                                 "init bind 3 1 141 42 0\n"
+                                "init weapon 17 2 35.5\n"
+                                "init weapon 0 3 100\n"
                                 "init radio 15 1 Fifteen http://f\n"
                                 "init radio 12 0 abcdefghijklmnopqrstuvwxyz0123 *300\n";
 } // namespace
@@ -134,10 +136,13 @@ TEST(TablesE2E, JoiningClientsReceiveEveryTableInItsPlace)
     const ByteVec binds = Bytes({1, 3, 1, 0x41, 0x42, 0});
     const ByteVec radio12 = Bytes({12, 255}) + ByteVec(255, 'u') + Bytes({23}) + Text("abcdefghijklmnopqrstuvw") + Bytes({0});
     const ByteVec radio15 = Bytes({15, 8}) + Text("http://f") + Bytes({7}) + Text("Fifteen") + Bytes({0x80});
-    // Hidden objects after the world blocks, then the other players, markers, key binds, radio streams.
+    // Weapon-data rules in (weapon, field) order: an integer field, then a float field's bits.
+    const ByteVec weapons = Bytes({2, 0, 3, 0, 0, 0, 100, 17, 2, 0x42, 0x0E, 0, 0});
+    // Hidden objects after the world blocks, then the other players, weapon data, markers, key binds,
+    // radio streams.
     ExpectMessages(JoinTables(first),
                    {{221, HiddenBatch(0, 1, 10)}, {221, HiddenBatch(0, 11, 10)}, {221, HiddenBatch(0, 21, 5)},
-                    {225, marker0}, {225, marker5}, {225, MarkerAtOrigin(6, 3, 0, 3)}, {223, binds},
+                    {224, weapons}, {225, marker0}, {225, marker5}, {225, MarkerAtOrigin(6, 3, 0, 3)}, {223, binds},
                     {227, radio12}, {227, radio15}},
                    "first");
     // The world blocks, the tick last, come right before the tables.
@@ -153,7 +158,7 @@ TEST(TablesE2E, JoiningClientsReceiveEveryTableInItsPlace)
     // Markers of world 7 and of the first player's own world stay hidden; the second one's own shows.
     ExpectMessages(JoinTables(second),
                    {{221, HiddenBatch(0, 1, 10)}, {221, HiddenBatch(0, 11, 10)}, {221, HiddenBatch(0, 21, 5)},
-                    {152, {}}, {225, marker0}, {225, marker5}, {225, MarkerAtOrigin(9, 4, 0, 4)}, {223, binds},
+                    {152, {}}, {224, weapons}, {225, marker0}, {225, marker5}, {225, MarkerAtOrigin(9, 4, 0, 4)}, {223, binds},
                     {227, radio12}, {227, radio15}},
                    "second");
     ASSERT_TRUE(first.WaitFor(152, 3000));
