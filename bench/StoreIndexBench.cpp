@@ -31,7 +31,7 @@ public:
         u32 nSeed = 12345;
         std::vector<char> bytes(LARGE_SIZE);
         for (char& c : bytes)
-            c = static_cast<char>(nSeed = nSeed * 1103515245u + 12345u) ;
+            c = static_cast<char>((nSeed = nSeed * 1103515245u + 12345u) >> 16);
         for (u32 i = 0; i < LARGE_FILES; ++i)
         {
             bytes[0] = static_cast<char>(i); // distinct contents

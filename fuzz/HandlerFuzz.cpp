@@ -3,12 +3,14 @@
 // connecting, joined with a player); then come messages, each an id byte (147 + byte: every client
 // id up to 344 but 256, which only the network layer raises), a length byte and that many payload
 // bytes (a length past the end takes what is left). After each message the sender's state and
-// player agree: a player exactly when it has joined.
+// player agree: a player exactly when it has joined. Key binds 0 to 9 are registered (the odd ones
+// with release), so key-bind reports reach both the registered and the unregistered path.
 #include "FuzzServer.h"
 
 #include "core/handlers/ConnectionHandlers.h"
 #include "network/MessageCatalogue.h"
 #include "network/Network.h"
+#include "world/KeyBinds.h"
 #include "world/Player.h"
 
 #include <memory>
@@ -40,6 +42,17 @@ void PrepareSender(CFuzzServer& server, i32 nSlot, u8 byState)
     else if (byState == CONNECTION_CONNECTING)
         server.Core().StartJoinDeadline(nSlot);
 }
+
+constexpr u32 FUZZ_KEY_BINDS = 10;
+
+/// The key-bind table outlives the server object, so every input starts from the same binds.
+void RegisterKeyBinds()
+{
+    ClearAllKeyBinds();
+    for (u32 i = 0; i < FUZZ_KEY_BINDS; ++i)
+        SetKeyBind(i, (u8)(i % 2), (i32)(0x41 + i), 0, 0);
+    g_KeyBindsChanged = 0;
+}
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
@@ -56,6 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
     server.Core().SetRunning(1);
     std::unique_ptr<CNetwork> pNetwork(new CNetwork());
     RegisterConnectionHandlers(pNetwork.get());
+    RegisterKeyBinds();
     i32 nSlot = (pData[0] / 3) % PLAYER_POOL_SLOTS;
     PrepareSender(server, nSlot, pData[0] % 3);
     ++pData;

@@ -1,5 +1,6 @@
 #include "Core.h"
 
+#include "content/CustomWeaponLoader.h"
 #include "core/Globals.h"
 #include "core/handlers/ConnectionHandlers.h"
 #include "core/ProcessExit.h"
@@ -11,6 +12,7 @@
 #include "store/ServerFileList.h"
 #include "util/Log.h"
 #include "util/Timer.h"
+#include "world/KeyBinds.h"
 #include "world/Player.h"
 #include "world/PlayerPool.h"
 #include "world/Streamer.h"
@@ -65,8 +67,11 @@ CCore::CCore(int argc, char** argv) : CCore(DefaultsOnly{})
     // The plugins' init exports run now: before the network, the pools and g_pCore exist.
     if (g_pPluginManager)
         g_pPluginManager->LoadPlugins(m_szPlugins);
+    // No client can be told yet: the network does not exist.
+    ClearAllKeyBinds();
     // The store is indexed once and kept for the process.
     g_pServerFileList = new CServerFileList("./store");
+    LoadCustomWeapons(g_pServerFileList);
 
     // Browsers may ask as soon as the socket is open; they get the settings until the first frame.
     PublishQuerySnapshot();
@@ -74,7 +79,9 @@ CCore::CCore(int argc, char** argv) : CCore(DefaultsOnly{})
     LoadBanList();
     RegisterConnectionHandlers(g_pNetwork);
     CreatePlayerPool();
-    // The other pools join here as they are built.
+    // The other pools join here as they are built: vehicles, pickups and objects before the radio
+    // streams, checkpoints after them.
+    CreateRadioStreamPool();
 
     printf("** Started DRUX 0.4 Server **\n");
     printf(" Port: %d\n Max players: %d\n\n", m_nPort, m_nMaxPlayers);
@@ -90,6 +97,11 @@ CCore::CCore(int argc, char** argv) : CCore(DefaultsOnly{})
 void CCore::CreatePlayerPool()
 {
     m_World.CreatePlayerPool();
+}
+
+void CCore::CreateRadioStreamPool()
+{
+    m_World.CreateRadioStreamPool();
 }
 
 void CCore::CreateStreamer()
@@ -221,6 +233,8 @@ void CCore::Process()
     {
         ProcessPlayers();
         ProcessClock();
+        // Key-bind changes of the whole frame go out once, before the plugins' frame.
+        SendChangedKeyBinds();
         ProcessPluginFrame(fElapsed);
     }
     PublishQuerySnapshot();

@@ -220,8 +220,10 @@ public:
     /// radius around (x, y), not marked for deletion, whose world test passes for the world.
     void ForEachPlayerInArea(i32 nWorld, f32 x, f32 y, f32 fRadius, PlayerVisitFn pfnVisit, void* pContext);
 
-    /// Start-up steps that make the player pool and the streamer (also for tests of a defaults-only core).
+    /// Start-up steps that make the player pool, the radio streams and the streamer (also for tests of
+    /// a defaults-only core).
     void CreatePlayerPool();
+    void CreateRadioStreamPool();
     void CreateStreamer();
 
     // The world's objects (null until their subsystems exist).

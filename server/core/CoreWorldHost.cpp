@@ -64,3 +64,21 @@ void CCoreWorldHost::NotifyPlayerNameChange(CPlayer* pPlayer, const char* szOldN
     if (g_pPluginManager)
         g_pPluginManager->NotifyPlayerNameChange(pPlayer, szOldName, szNewName);
 }
+
+void CCoreWorldHost::NotifyEntityPoolChange(i32 nPoolType, i32 nId, u8 bDeleted)
+{
+    if (g_pPluginManager)
+        g_pPluginManager->NotifyEntityPoolChange(nPoolType, nId, bDeleted);
+}
+
+void CCoreWorldHost::NotifyPlayerKeyBindDown(CPlayer* pPlayer, i32 nBindId)
+{
+    if (g_pPluginManager)
+        g_pPluginManager->NotifyPlayerKeyBindDown(pPlayer, nBindId);
+}
+
+void CCoreWorldHost::NotifyPlayerKeyBindUp(CPlayer* pPlayer, i32 nBindId)
+{
+    if (g_pPluginManager)
+        g_pPluginManager->NotifyPlayerKeyBindUp(pPlayer, nBindId);
+}

@@ -23,6 +23,9 @@ public:
     void NotifyPlayerConnect(CPlayer* pPlayer) override;
     void NotifyPlayerDisconnect(CPlayer* pPlayer, u8 byReason) override;
     void NotifyPlayerNameChange(CPlayer* pPlayer, const char* szOldName, const char* szNewName) override;
+    void NotifyEntityPoolChange(i32 nPoolType, i32 nId, u8 bDeleted) override;
+    void NotifyPlayerKeyBindDown(CPlayer* pPlayer, i32 nBindId) override;
+    void NotifyPlayerKeyBindUp(CPlayer* pPlayer, i32 nBindId) override;
 
 private:
     CCore& m_Core;

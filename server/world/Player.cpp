@@ -4,8 +4,12 @@
 #include "messages/PlayerMessages.h"
 #include "util/Log.h"
 #include "util/StringUtil.h"
+#include "world/KeyBinds.h"
+#include "world/MapMarkers.h"
 #include "world/PlayerPool.h"
+#include "world/RadioStreamPool.h"
 #include "world/Streamer.h"
+#include "world/WeaponDataRules.h"
 #include "world/World.h"
 #include "world/WorldHost.h"
 
@@ -95,9 +99,8 @@ void CPlayer::InitFields(const char* szName, const char* szUniqueId, const char*
     m_bSpawnPending = 0;
 }
 
-// The new client learns the world; then everybody else learns about it. The tables of hidden map
-// objects, weapon-data rules, handling rules, markers, key binds and radio streams join between
-// the other players' join information and the announcement as they are built.
+// The new client learns the world, then everybody else learns about it. Each table sends only what
+// it holds; the handling rules join after the weapon-data rules when vehicles come.
 void CPlayer::SendJoinData()
 {
     IWorldHost* pHost = GetHost();
@@ -108,7 +111,16 @@ void CPlayer::SendJoinData()
     SetOptionFlag(PLAYER_OPTION_CHAT, pHost->GetDefaultChatFlag());
     SendOptions(false);
     pHost->SendWorldState(this);
+    CWorld* pWorld = m_pPool->GetWorld();
+    if (pWorld && pWorld->GetStreamer())
+        pWorld->GetStreamer()->SendHiddenMapObjects(this);
     m_pPool->SendAllJoinInfoTo(this);
+    SendWeaponDataRulesToPlayer(this);
+
+    SendMarkersToPlayer(this);
+    SendKeyBindsToPlayer(m_bySlot);
+    if (pWorld && pWorld->GetRadioStreamPool())
+        pWorld->GetRadioStreamPool()->SendAllToPlayer(this);
     BroadcastJoinInfo();
     pHost->AnnounceConnect(this);
 }

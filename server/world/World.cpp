@@ -2,6 +2,7 @@
 
 #include "world/Player.h"
 #include "world/PlayerPool.h"
+#include "world/RadioStreamPool.h"
 #include "world/Streamer.h"
 
 CWorld::CWorld(IWorldHost* pHost) : m_pHost(pHost), m_Clock(pHost)
@@ -25,6 +26,12 @@ void CWorld::CreateStreamer(u32 dwPlayerCycleInterval, u32 dwVehicleCycleInterva
         m_pStreamer.reset(new CStreamer(dwPlayerCycleInterval, dwVehicleCycleInterval));
 }
 
+void CWorld::CreateRadioStreamPool()
+{
+    if (!m_pRadioStreamPool)
+        m_pRadioStreamPool.reset(new CRadioStreamPool(m_pHost));
+}
+
 void CWorld::DestroyAll()
 {
     // Departing players still leave their grid cells, so the streamer goes last.
@@ -32,4 +39,5 @@ void CWorld::DestroyAll()
         m_pPlayerPool->DeleteAll();
     m_pPlayerPool.reset();
     m_pStreamer.reset();
+    m_pRadioStreamPool.reset();
 }

@@ -30,7 +30,9 @@ public:
     /// Start-up steps; each makes its object once.
     void CreatePlayerPool();
     void CreateStreamer(u32 dwPlayerCycleInterval, u32 dwVehicleCycleInterval);
-    /// Deletes every player (their departures are still sent), then the pools, then the streamer.
+    void CreateRadioStreamPool();
+    /// Deletes every player (their departures are still sent), then the pools, then the streamer and
+    /// the radio streams.
     void DestroyAll();
 
     IWorldHost* GetHost() const { return m_pHost; }
@@ -42,7 +44,7 @@ public:
     CObjectPool* GetObjectPool() const { return nullptr; }
     CPickupPool* GetPickupPool() const { return nullptr; }
     CCheckpointPool* GetCheckpointPool() const { return nullptr; }
-    CRadioStreamPool* GetRadioStreamPool() const { return nullptr; }
+    CRadioStreamPool* GetRadioStreamPool() const { return m_pRadioStreamPool.get(); }
     CStreamer* GetStreamer() const { return m_pStreamer.get(); }
     CVehicleModelTable* GetVehicleModelTable() const { return nullptr; }
 
@@ -51,4 +53,5 @@ private:
     CWorldClock m_Clock;
     std::unique_ptr<CPlayerPool> m_pPlayerPool;
     std::unique_ptr<CStreamer> m_pStreamer;
+    std::unique_ptr<CRadioStreamPool> m_pRadioStreamPool;
 };

@@ -7,6 +7,13 @@
 
 class CPlayer;
 
+/// The pool codes the world's own tables report their changes under.
+enum WorldPoolType : i32
+{
+    WORLD_POOL_RADIO_STREAM = 4,
+    WORLD_POOL_MARKER = 7,
+};
+
 /// Main thread only. Every call happens at the point of the player's life its comment names.
 class IWorldHost
 {
@@ -37,4 +44,9 @@ public:
     virtual void NotifyPlayerDisconnect(CPlayer* pPlayer, u8 byReason) = 0;
     /// The player's name changed and everybody was told.
     virtual void NotifyPlayerNameChange(CPlayer* pPlayer, const char* szOldName, const char* szNewName) = 0;
+    /// A marker or radio stream was made (bDeleted 0) or removed (1), after every client was told.
+    virtual void NotifyEntityPoolChange(i32 nPoolType, i32 nId, u8 bDeleted) = 0;
+    /// A client reported the keys of a registered bind pressed, or released for a bind that allows it.
+    virtual void NotifyPlayerKeyBindDown(CPlayer* pPlayer, i32 nBindId) = 0;
+    virtual void NotifyPlayerKeyBindUp(CPlayer* pPlayer, i32 nBindId) = 0;
 };

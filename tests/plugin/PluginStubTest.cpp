@@ -27,6 +27,13 @@ const std::set<std::string> kBuiltSlots = {
     "SetWorldFloatSetting4", "GetWorldFloatSetting4", "SetWorldByteSetting", "GetWorldByteSetting",
     "SetVehicleRespawnHeight", "GetVehicleRespawnHeight", "SendClientData", "SendGameMessage", "CreateExplosion",
     "PlayWorldSound", "AddPlayerClass", "SetSpawnPlayerPosition", "SetSpawnCameraPosition", "SetSpawnCameraLookAt",
+    // hidden map objects, key binds, markers, radio streams: 51 to 53, 60 to 69
+    "HideMapObject", "ShowMapObject", "ShowAllMapObjects", "GetKeyBindUnusedSlot", "GetKeyBindData",
+    "RegisterKeyBind", "RemoveKeyBind", "RemoveAllKeyBinds", "CreateMarker", "DeleteMarker", "GetMarkerInfo",
+    "AddRadioStream", "RemoveRadioStream",
+    // weapon data: 54 to 59
+    "SetWeaponDataValue", "GetWeaponDataValue", "ResetWeaponDataValue", "IsWeaponDataValueModified", "ResetWeaponData",
+    "ResetAllWeaponData",
     // players: 74 to 85, 87 to 89
     "IsPlayerAdmin", "SetPlayerAdmin", "GetPlayerIP", "GetPlayerUniqueId", "GetPlayerUniqueId2", "KickPlayer",
     "BanPlayer", "BanIP", "UnbanIP", "IsIPBanned", "GetPlayerIdFromName", "IsPlayerConnected", "GetPlayerKey",

@@ -38,7 +38,8 @@ TEST_F(FileStampTest, OnlyRegularFilesHaveAStamp)
     {
         const char* szName;
         bool bStamped;
-    } cases[] = {{"file", true}, {"link", true}, {"pipe", false}, {"dangling", false}, {"missing", false}, {".", false}};
+    } cases[] = {{"file", true},      {"link", true},     {"pipe", false},
+                 {"dangling", false}, {"missing", false}, {".", false}};
     for (const auto& c : cases)
     {
         PlatformFileStamp stamp{1, 2, 3, 4};

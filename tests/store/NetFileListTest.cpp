@@ -6,6 +6,8 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -188,5 +190,24 @@ TEST_F(KeptDataTest, ListKeepingDataHoldsTheBytesOfEachContent)
     const CNetFileSlot* pEmpty = list.FindSlot(AsDigest(RawDigestOf("")));
     ASSERT_NE(pEmpty, nullptr);
     EXPECT_EQ(pEmpty->GetSize(), 0u);
+}
+TEST_F(KeptDataTest, FilesBeyondFourGibibytesAreLeftOut)
+{
+    // Sparse, so nothing is written; a size cut to 32 bits would index them as 0 or 1 byte long.
+    Write("small.bin", "s");
+    for (const char* szName : {"four-gib.bin", "four-gib-and-one.bin"})
+    {
+        std::filesystem::path path(Path(szName));
+        std::ofstream(path, std::ios::binary).close();
+        std::filesystem::resize_file(path, strcmp(szName, "four-gib.bin") == 0 ? 0x100000000ull : 0x100000001ull);
+    }
+    for (bool bKeep : {false, true})
+    {
+        CNetFileList list(m_strDir.c_str());
+        list.SetKeepFileData(bKeep);
+        list.Scan();
+        ASSERT_EQ(list.GetSlots().size(), 1u) << (bKeep ? "keeping data" : "streaming");
+        EXPECT_EQ(NamesOf(*list.GetSlots().begin()), std::vector<std::string>{"small.bin"});
+    }
 }
 } // namespace

@@ -38,6 +38,19 @@ public:
     {
         m_Calls.push_back("rename " + std::to_string(p->GetSlot()) + " " + szOld + " " + szNew);
     }
+    void NotifyEntityPoolChange(i32 nPoolType, i32 nId, u8 bDeleted) override
+    {
+        m_Calls.push_back("pool " + std::to_string(nPoolType) + " " + std::to_string(nId) + " " +
+                          std::to_string(bDeleted));
+    }
+    void NotifyPlayerKeyBindDown(CPlayer* p, i32 nBindId) override
+    {
+        m_Calls.push_back("key-down " + std::to_string(p->GetSlot()) + " " + std::to_string(nBindId));
+    }
+    void NotifyPlayerKeyBindUp(CPlayer* p, i32 nBindId) override
+    {
+        m_Calls.push_back("key-up " + std::to_string(p->GetSlot()) + " " + std::to_string(nBindId));
+    }
 
     std::vector<std::string> m_Calls;
     u32 m_dwTick = 1234;

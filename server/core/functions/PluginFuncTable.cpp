@@ -8,6 +8,11 @@ void FillPluginFuncs(PluginFuncs* pFuncs)
     BindPlayerIdentityPluginFuncs(pFuncs);
     BindSettingsPluginFuncs(pFuncs);
     BindWorldPluginFuncs(pFuncs);
+    BindMapObjectPluginFuncs(pFuncs);
+    BindWeaponDataPluginFuncs(pFuncs);
+    BindKeyBindPluginFuncs(pFuncs);
+    BindMarkerPluginFuncs(pFuncs);
+    BindRadioPluginFuncs(pFuncs);
 }
 
 const PluginFuncs* GetFilledPluginFuncs()

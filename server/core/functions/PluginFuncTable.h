@@ -22,3 +22,13 @@ void BindPlayerIdentityPluginFuncs(PluginFuncs* pFuncs);
 void BindSettingsPluginFuncs(PluginFuncs* pFuncs);
 /// Slots 11, 13, 49, 50 and 70 to 73: client data, game messages, explosions, sounds, spawn classes.
 void BindWorldPluginFuncs(PluginFuncs* pFuncs);
+/// Slots 51 to 53: hidden map objects.
+void BindMapObjectPluginFuncs(PluginFuncs* pFuncs);
+/// Slots 54 to 59: weapon-data rules.
+void BindWeaponDataPluginFuncs(PluginFuncs* pFuncs);
+/// Slots 60 to 64: key binds.
+void BindKeyBindPluginFuncs(PluginFuncs* pFuncs);
+/// Slots 65 to 67: map markers.
+void BindMarkerPluginFuncs(PluginFuncs* pFuncs);
+/// Slots 68 and 69: radio streams.
+void BindRadioPluginFuncs(PluginFuncs* pFuncs);

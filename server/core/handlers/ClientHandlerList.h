@@ -7,6 +7,7 @@
 #include "core/handlers/ClientHandlerTable.h"
 #include "core/handlers/ConnectionHandlers.h"
 #include "core/handlers/ContentHandlers.h"
+#include "core/handlers/KeyBindHandler.h"
 
 /// A catalogue row's handler and running rule.
 struct HandlerColumn
@@ -29,6 +30,7 @@ CLIENT_HANDLER(ID_DRIVER_SYNC, nullptr, HandlerWhen::WhileRunning)
 CLIENT_HANDLER(ID_PASSENGER_SYNC, nullptr, HandlerWhen::WhileRunning)
 CLIENT_HANDLER(ID_UNOCCUPIED_SYNC, nullptr, HandlerWhen::WhileRunning)
 CLIENT_HANDLER(ID_JOIN_REQUEST, HandleJoinRequest, HandlerWhen::Always)
+CLIENT_HANDLER(ID_KEY_BIND_EVENT, HandleKeyBindPacket, HandlerWhen::Always)
 CLIENT_HANDLER(ID_FILE_REQUEST, HandleFileRequest, HandlerWhen::Always)
 
 #undef CLIENT_HANDLER
