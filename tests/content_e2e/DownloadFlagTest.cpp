@@ -8,6 +8,7 @@
 #include "core/handlers/ContentHandlers.h"
 #include "messages/PlayerMessages.h"
 #include "netclient/JoinClient.h"
+#include "netclient/LoopbackPump.h"
 #include "network/Network.h"
 #include "store/ServerFileList.h"
 #include "world/Player.h"
@@ -92,17 +93,7 @@ protected:
 
     bool PumpUntil(const std::function<bool()>& condition, int nTimeoutMs = 10000)
     {
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(nTimeoutMs);
-        while (std::chrono::steady_clock::now() < deadline)
-        {
-            m_pServer->Process();
-            for (auto& pClient : m_Clients)
-                pClient->Pump();
-            if (condition())
-                return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        return false;
+        return PumpNetworkUntil(*m_pServer, condition, m_Clients, nTimeoutMs);
     }
     void PumpFor(int nMs)
     {

@@ -1,5 +1,7 @@
 #include "LoopbackFixture.h"
 
+#include "netclient/LoopbackPump.h"
+
 #include "RakPeerInterface.h"
 
 #include <chrono>
@@ -43,17 +45,7 @@ CTestClient* LoopbackFixture::AddClient()
 
 bool LoopbackFixture::PumpUntil(const std::function<bool()>& condition, int nTimeoutMs)
 {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(nTimeoutMs);
-    while (std::chrono::steady_clock::now() < deadline)
-    {
-        m_pServer->Process();
-        for (auto& pClient : m_Clients)
-            pClient->Pump();
-        if (condition())
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return false;
+    return PumpNetworkUntil(*m_pServer, condition, m_Clients, nTimeoutMs);
 }
 
 std::vector<u8> LoopbackFixture::Receive(CTestClient* pClient, i32 nId, int nTimeoutMs)

@@ -1,6 +1,6 @@
 // A slot names the connection that arrived in it until the server has handled its end, even when
 // the library has already given the slot to a newcomer.
-#include "LoopbackPump.h"
+#include "netclient/LoopbackPump.h"
 #include "Recorder.h"
 #include "netclient/TestClient.h"
 

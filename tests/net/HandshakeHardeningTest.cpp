@@ -1,6 +1,6 @@
 // The library's handshake and receive path against hostile senders: a server-mode layer in
 // process, plain UDP sockets on other loopback addresses, and test clients.
-#include "LoopbackPump.h"
+#include "netclient/LoopbackPump.h"
 #include "Recorder.h"
 #include "netclient/TestClient.h"
 #include "rawudp/RawUdp.h"

@@ -1,5 +1,5 @@
 // A server-mode layer and test clients in one process, over loopback.
-#include "LoopbackPump.h"
+#include "netclient/LoopbackPump.h"
 #include "Recorder.h"
 #include "netclient/TestClient.h"
 

@@ -1,6 +1,6 @@
 // The send mode of a server message as the receiving peer sees it: reliability and ordering
 // channel read from the library's own record of each message that arrived.
-#include "LoopbackPump.h"
+#include "netclient/LoopbackPump.h"
 #include "Recorder.h"
 #include "network/MessageWriter.h"
 
