@@ -1,6 +1,6 @@
 #include "content/CustomWeaponLoader.h"
 
-#include "plugin/PluginManager.h"
+#include "plugin/TableLog.h"
 #include "store/ServerFileList.h"
 #include "util/Log.h"
 #include "util/StringUtil.h"
@@ -40,11 +40,7 @@ bool Expect(const char** pszCursor, const char* szText)
 
 void LogThroughTable(const char* szLine)
 {
-    PluginFuncs* pFuncs = g_pPluginManager ? g_pPluginManager->GetFuncs() : nullptr;
-    if (pFuncs && pFuncs->LogMessage)
-        pFuncs->LogMessage("%s", szLine);
-    else
-        LogPrintf("%s", szLine);
+    TableLogMessage("%s", szLine);
 }
 
 // Registers the weapon a ".7z" key names, or logs why it cannot.

@@ -3,7 +3,7 @@
 
 #include "core/Globals.h"
 #include "core/ProfileScope.h"
-#include "core/TableLog.h"
+#include "plugin/TableLog.h"
 #include "messages/PlayerMessages.h"
 #include "network/Network.h"
 #include "util/Timer.h"

@@ -2,7 +2,7 @@
 #include "Core.h"
 
 #include "core/Globals.h"
-#include "core/TableLog.h"
+#include "plugin/TableLog.h"
 #include "messages/NoticeText.h"
 #include "messages/ServerMessages.h"
 #include "plugin/DruxPlugin.h"

@@ -1,6 +1,5 @@
 #include "Globals.h"
 
-PluginFuncs* g_PluginFuncs = nullptr;
 CCore* g_pCore = nullptr;
 CServerFileList* g_pServerFileList = nullptr;
 std::atomic<u8> g_bQuitRequested{0};

@@ -13,7 +13,7 @@ class CServerFileList;
 struct PluginFuncs;
 
 extern CPluginManager* g_pPluginManager; // defined with the manager (plugin/PluginManager.h)
-extern PluginFuncs* g_PluginFuncs;       // the function table the server's own log lines and notices go through
+extern PluginFuncs* g_PluginFuncs;       // defined with the table log (plugin/TableLog.h)
 extern FILE* g_hLogFile;                 // defined with the log sink (util/Log.h)
 extern CCore* g_pCore;                   // the server object
 extern CServerFileList* g_pServerFileList;

@@ -242,6 +242,18 @@ TEST(TablesE2E, JoinedClientReceivesEachChangeAndRemoval)
     EXPECT_EQ(server.CountLines("OnPlayerKeyBindDown 0 40"), 1);
 }
 
+/// Waits until at least nCount console lines hold the text; false when the time ran out.
+bool WaitForLineCount(CServerProcess& server, const std::string& strText, int nCount, int nTimeoutMs)
+{
+    for (int nWaited = 0; server.CountLines(strText) < nCount; nWaited += 20)
+    {
+        if (nWaited >= nTimeoutMs)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
+}
+
 // The plugin functions' codes as a plugin sees them: full tables, ids outside their range, duplicates.
 // A client joining afterwards gets the full key-bind table and none of the markers of world 7.
 TEST(TablesE2E, FullTablesBadIdsAndDuplicatesGiveTheirCodes)
@@ -280,6 +292,8 @@ TEST(TablesE2E, FullTablesBadIdsAndDuplicatesGiveTheirCodes)
     for (const char* szLine : lines)
         EXPECT_TRUE(server.WaitForLine(szLine, 3000)) << szLine;
     EXPECT_EQ(server.CountLines("[tables] radio 11 1 n u -> 0 (0)"), 2);
+    // The second hide is the last line the plugin writes at start; the console may still be on its way.
+    EXPECT_TRUE(WaitForLineCount(server, "[tables] hide 1 2 3 4 -> 0 (0)", 2, 3000));
     EXPECT_EQ(server.CountLines("[tables] hide 1 2 3 4 -> 0 (0)"), 2);
     // A redefinition is announced again as a creation, with no removal before it.
     EXPECT_EQ(server.CountLines("OnEntityPoolChange 4 11 0"), 2);
@@ -292,18 +306,6 @@ TEST(TablesE2E, FullTablesBadIdsAndDuplicatesGiveTheirCodes)
     for (int i = 0; i < 50; ++i)
         allBinds = allBinds + Bytes({i, 0, 1, 0, 0});
     ExpectMessages(JoinTables(client), {{221, HiddenBatch(0, 0x0004000300020001ull, 1)}, {223, allBinds}}, "joiner");
-}
-
-/// Waits until at least nCount console lines hold the text; false when the time ran out.
-bool WaitForLineCount(CServerProcess& server, const std::string& strText, int nCount, int nTimeoutMs)
-{
-    for (int nWaited = 0; server.CountLines(strText) < nCount; nWaited += 20)
-    {
-        if (nWaited >= nTimeoutMs)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return true;
 }
 
 // A report on a registered bind reaches the plugin's key callback with the player and the bind: down

@@ -2,7 +2,7 @@
 
 #include "core/Core.h"
 #include "core/Globals.h"
-#include "core/TableLog.h"
+#include "plugin/TableLog.h"
 #include "core/handlers/ClientHandlerTable.h"
 #include "core/handlers/ContentHandlers.h"
 #include "messages/PlayerMessages.h"

@@ -1,10 +1,11 @@
-#include "core/TableLog.h"
+#include "plugin/TableLog.h"
 
-#include "core/Globals.h"
 #include "plugin/DruxPlugin.h"
 #include "util/Log.h"
 
 #include <cstdarg>
+
+PluginFuncs* g_PluginFuncs = nullptr;
 
 void TableLogMessage(const char* szFormat, ...)
 {
