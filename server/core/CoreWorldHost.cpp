@@ -65,10 +65,13 @@ void CCoreWorldHost::NotifyPlayerNameChange(CPlayer* pPlayer, const char* szOldN
         g_pPluginManager->NotifyPlayerNameChange(pPlayer, szOldName, szNewName);
 }
 
+// The world names the tables' pool types without the plugin header; they are the plugins' numbers.
+static_assert((i32)WORLD_POOL_RADIO_STREAM == (i32)EntityPoolType::RadioStream, "radio stream pool type");
+static_assert((i32)WORLD_POOL_MARKER == (i32)EntityPoolType::Marker, "marker pool type");
+
 void CCoreWorldHost::NotifyEntityPoolChange(i32 nPoolType, i32 nId, u8 bDeleted)
 {
-    if (g_pPluginManager)
-        g_pPluginManager->NotifyEntityPoolChange(nPoolType, nId, bDeleted);
+    NotifyPluginsOfPoolChange(nPoolType, nId, bDeleted);
 }
 
 void CCoreWorldHost::NotifyPlayerKeyBindDown(CPlayer* pPlayer, i32 nBindId)

@@ -2,12 +2,6 @@
 
 u32 g_PluginLastError = 0;
 
-static void StoreIfGiven(f32* pfOut, f32 fValue)
-{
-    if (pfOut)
-        *pfOut = fValue;
-}
-
 PluginError PluginFailVectorOut(PluginError eCode, f32* pfX, f32* pfY, f32* pfZ, f32* pfW)
 {
     StoreIfGiven(pfX, 0.0f);

@@ -31,6 +31,14 @@ inline u8 PluginOkBool(u8 bValue) { ClearPluginError(); return bValue != 0 ? 1 :
 inline f32 PluginOkFloat(f32 fValue) { ClearPluginError(); return fValue; }
 inline f64 PluginOkDouble(f64 dValue) { ClearPluginError(); return dValue; }
 
+/// An out-parameter of a getter: a plugin may pass null for the values it does not want.
+template <typename T>
+inline void StoreIfGiven(T* pOut, T value)
+{
+    if (pOut)
+        *pOut = value;
+}
+
 /// A vector or quaternion getter that failed: every given pointer receives 0.0 first.
 PluginError PluginFailVectorOut(PluginError eCode, f32* pfX, f32* pfY, f32* pfZ, f32* pfW = nullptr);
 /// A vector getter that succeeded: every given pointer receives its component.

@@ -17,10 +17,18 @@ namespace
 {
 constexpr i32 KEY_BIND_STATE_DOWN = 1;
 
-KeyBindRecord MakeRecord(u32 nBindId)
+/// The records of the binds that bPick(bind) takes, ascending by id; their count.
+template <class Pick>
+u32 CollectKeyBinds(KeyBindRecord (&records)[MAX_KEY_BINDS], Pick bPick)
 {
-    const CKeyBind& bind = g_KeyBinds[nBindId];
-    return KeyBindRecord{(u8)nBindId, bind.bCanRelease, bind.nKey1, bind.nKey2, bind.nKey3};
+    u32 nCount = 0;
+    for (u32 i = 0; i < MAX_KEY_BINDS; ++i)
+    {
+        CKeyBind& bind = g_KeyBinds[i];
+        if (bPick(bind))
+            records[nCount++] = KeyBindRecord{(u8)i, bind.bCanRelease, bind.nKey1, bind.nKey2, bind.nKey3};
+    }
+    return nCount;
 }
 } // namespace
 
@@ -71,12 +79,7 @@ void ClearAllKeyBinds()
 void SendKeyBindsToPlayer(i32 nSlot)
 {
     KeyBindRecord records[MAX_KEY_BINDS];
-    u32 nCount = 0;
-    for (u32 i = 0; i < MAX_KEY_BINDS; ++i)
-    {
-        if (g_KeyBinds[i].IsUsed())
-            records[nCount++] = MakeRecord(i);
-    }
+    const u32 nCount = CollectKeyBinds(records, [](const CKeyBind& bind) { return bind.IsUsed(); });
     if (nCount > 0)
         SendKeyBindsMessage(records, nCount, MessageRecipient::One(nSlot));
 }
@@ -86,15 +89,13 @@ void SendChangedKeyBinds()
     if (!g_KeyBindsChanged)
         return;
     g_KeyBindsChanged = 0;
+    // A removed bind goes out too, with its keys 0.
     KeyBindRecord records[MAX_KEY_BINDS];
-    u32 nCount = 0;
-    for (u32 i = 0; i < MAX_KEY_BINDS; ++i)
-    {
-        if (!g_KeyBinds[i].bChanged)
-            continue;
-        g_KeyBinds[i].bChanged = 0;
-        records[nCount++] = MakeRecord(i);
-    }
+    const u32 nCount = CollectKeyBinds(records, [](CKeyBind& bind) {
+        const bool bChanged = bind.bChanged != 0;
+        bind.bChanged = 0;
+        return bChanged;
+    });
     if (nCount > 0)
         SendKeyBindsMessage(records, nCount, MessageRecipient::All());
 }

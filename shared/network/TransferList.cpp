@@ -19,8 +19,3 @@ void CNetTransferList::AddFileReference(const char* szFullPath, const char* szNa
     // The library's default context leaves its bytes unset, and they go on the wire.
     m_pFileList->AddFile(szName, szFullPath, nullptr, nSize, nSize, FileListNodeContext(0, 0, 0, 0), true);
 }
-
-u32 CNetTransferList::GetFileCount() const
-{
-    return m_pFileList ? (u32)m_pFileList->fileList.Size() : 0;
-}

@@ -21,8 +21,6 @@ public:
     /// when its turn comes, and its size. No byte is read now. A name the list already holds is
     /// kept once.
     void AddFileReference(const char* szFullPath, const char* szName, u32 nSize);
-    /// How many files the list holds.
-    u32 GetFileCount() const;
     /// The library's list; owned by this object, null when making it failed.
     RakNet::FileList* GetFileList() const { return m_pFileList; }
 

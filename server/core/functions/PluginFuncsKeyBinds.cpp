@@ -19,14 +19,10 @@ static PluginError Plugin_GetKeyBindData(int32_t bindId, uint8_t* canRelease, in
     CKeyBind bind;
     if (!GetKeyBind((u32)bindId, &bind))
         return SetPluginError(PluginError::NoSuchEntity);
-    if (canRelease)
-        *canRelease = bind.bCanRelease != 0 ? 1 : 0;
-    if (key1)
-        *key1 = bind.nKey1;
-    if (key2)
-        *key2 = bind.nKey2;
-    if (key3)
-        *key3 = bind.nKey3;
+    StoreIfGiven(canRelease, (uint8_t)(bind.bCanRelease != 0 ? 1 : 0));
+    StoreIfGiven(key1, bind.nKey1);
+    StoreIfGiven(key2, bind.nKey2);
+    StoreIfGiven(key3, bind.nKey3);
     return ClearPluginError();
 }
 

@@ -32,21 +32,11 @@ static PluginError Plugin_GetMarkerInfo(int32_t index, int32_t* world, float* x,
     const CMarker* pMarker = GetMarker((u32)index);
     if (!pMarker)
         return SetPluginError(PluginError::NoSuchEntity);
-    if (world)
-        *world = pMarker->nWorld;
-    if (x)
-        *x = pMarker->vecPosition.x;
-    if (y)
-        *y = pMarker->vecPosition.y;
-    if (z)
-        *z = pMarker->vecPosition.z;
-    if (scale)
-        *scale = pMarker->nScale;
-    if (colour)
-        *colour = pMarker->dwColour;
-    if (sprite)
-        *sprite = pMarker->nSprite;
-    return ClearPluginError();
+    StoreIfGiven(world, pMarker->nWorld);
+    StoreIfGiven(scale, pMarker->nScale);
+    StoreIfGiven(colour, pMarker->dwColour);
+    StoreIfGiven(sprite, pMarker->nSprite);
+    return PluginOkVector3Out(pMarker->vecPosition.x, pMarker->vecPosition.y, pMarker->vecPosition.z, x, y, z);
 }
 
 void BindMarkerPluginFuncs(PluginFuncs* pFuncs)

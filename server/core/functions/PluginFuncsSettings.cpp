@@ -35,13 +35,6 @@ PluginError GetCoreText(CoreTextGetter pfnGetter, char* szBuffer, u32 nSize)
     bool bFitted = (g_pCore->*pfnGetter)(szBuffer, nSize);
     return bFitted ? ClearPluginError() : SetPluginError(PluginError::BufferTooSmall);
 }
-
-template <typename T>
-void StoreIfGiven(T* pOut, T value)
-{
-    if (pOut)
-        *pOut = value;
-}
 } // namespace
 
 static PluginError Plugin_GetServerSettings(ServerSettings* settings)
