@@ -6,6 +6,7 @@
 #include "core/Globals.h"
 #include "core/handlers/ConnectionHandlers.h"
 #include "core/handlers/ContentHandlers.h"
+#include "files/ScratchFolder.h"
 #include "messages/PlayerMessages.h"
 #include "netclient/JoinClient.h"
 #include "netclient/LoopbackPump.h"
@@ -34,40 +35,13 @@ namespace fs = std::filesystem;
 const StoreFile HELLO{"a.txt", "hello"};
 const StoreFile LEVEL{"maps/level.dat", PatternBytes(5000, 3)};
 
-/// A scratch folder, removed with the object.
-class CScratchFolder
-{
-public:
-    CScratchFolder()
-    {
-        char szTemplate[] = "/tmp/drux-content-XXXXXX";
-        m_strPath = mkdtemp(szTemplate) ? szTemplate : "";
-    }
-    ~CScratchFolder()
-    {
-        std::error_code error;
-        fs::remove_all(m_strPath, error);
-    }
-    const std::string& Path() const { return m_strPath; }
-    std::string Write(const StoreFile& file) const
-    {
-        fs::path path = fs::path(m_strPath) / file.strName;
-        fs::create_directories(path.parent_path());
-        std::ofstream(path, std::ios::binary) << file.strData;
-        return path.string();
-    }
-
-private:
-    std::string m_strPath;
-};
-
 class DownloadFlagTest : public ::testing::Test
 {
 protected:
     void Start(const std::vector<StoreFile>& files)
     {
         for (const StoreFile& file : files)
-            m_Store.Write(file);
+            m_Store.Write(file.strName, file.strData);
         m_pSavedFileList = g_pServerFileList;
         m_FileList.emplace(m_Store.Path().c_str());
         g_pServerFileList = &*m_FileList;
@@ -127,7 +101,7 @@ protected:
     bool Downloading(i32 nSlot) const { return Player(nSlot) && Player(nSlot)->IsDownloadPending(); }
     CTestClient& Client(size_t nIndex) { return *m_Clients[nIndex]; }
 
-    CScratchFolder m_Store;
+    CScratchFolder m_Store{"drux-content"};
     std::optional<CServerFileList> m_FileList;
     CServerFileList* m_pSavedFileList = nullptr;
     std::unique_ptr<CNetwork> m_pServer;
@@ -274,7 +248,7 @@ TEST_F(DownloadFlagTest, TheWelcomesListFitsItsCountAndLengths)
 
 TEST(StoreFileCheckTest, OnlyTheFileAsIndexedPasses)
 {
-    CScratchFolder folder;
+    CScratchFolder folder("drux-content");
     struct Case
     {
         const char* szWhat;
@@ -320,7 +294,7 @@ TEST(StoreFileCheckTest, OnlyTheFileAsIndexedPasses)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.szWhat);
-        std::string strPath = folder.Write(StoreFile{"file" + std::to_string(nCase++), "hello"});
+        std::string strPath = folder.Write("file" + std::to_string(nCase++), "hello");
         PlatformFileStamp indexed{};
         ASSERT_TRUE(GetFileStamp(strPath.c_str(), &indexed));
         c.change(strPath);

@@ -1,3 +1,4 @@
+#include "files/ScratchFolder.h"
 #include "util/Sha1.h"
 
 #include <gtest/gtest.h>
@@ -10,25 +11,6 @@
 
 namespace
 {
-std::string Hex(const u8* pDigest)
-{
-    static const char szDigits[] = "0123456789abcdef";
-    std::string strOut;
-    for (u32 i = 0; i < SHA1_DIGEST_SIZE; ++i)
-    {
-        strOut += szDigits[pDigest[i] >> 4];
-        strOut += szDigits[pDigest[i] & 15];
-    }
-    return strOut;
-}
-
-std::string DigestOf(const std::string& strData)
-{
-    u8 digest[SHA1_DIGEST_SIZE];
-    ComputeSHA1(digest, reinterpret_cast<const u8*>(strData.data()), static_cast<u32>(strData.size()));
-    return Hex(digest);
-}
-
 const char* const EMPTY_DIGEST = "da39a3ee5e6b4b0d3255bfef95601890afd80709";
 
 struct DigestCase
@@ -51,35 +33,24 @@ TEST(ComputeSHA1, KnownVectors)
         {std::string(64, 'a'), "0098ba824b5c16427bd7a1122a5a442a25ec644d"},
     };
     for (const DigestCase& c : cases)
-        EXPECT_EQ(DigestOf(c.strData), c.szDigest) << "length " << c.strData.size();
+        EXPECT_EQ(HexDigestOf(c.strData), c.szDigest) << "length " << c.strData.size();
 }
 
 TEST(ComputeSHA1, NullDataWithZeroLengthIsTheEmptyDigest)
 {
     u8 digest[SHA1_DIGEST_SIZE];
     ComputeSHA1(digest, nullptr, 0);
-    EXPECT_EQ(Hex(digest), EMPTY_DIGEST);
+    EXPECT_EQ(HexDigest(digest), EMPTY_DIGEST);
 }
 
 class FileSha1Test : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        char szTemplate[] = "/tmp/drux-sha1-XXXXXX";
-        ASSERT_NE(mkdtemp(szTemplate), nullptr);
-        m_strDir = szTemplate;
-    }
-    void TearDown() override { std::filesystem::remove_all(m_strDir); }
+    void SetUp() override { ASSERT_TRUE(m_Folder.IsMade()); }
+    std::string Write(const char* szName, const std::string& strData) { return m_Folder.Write(szName, strData); }
 
-    std::string Write(const char* szName, const std::string& strData)
-    {
-        std::string strPath = m_strDir + "/" + szName;
-        std::ofstream(strPath, std::ios::binary) << strData;
-        return strPath;
-    }
-
-    std::string m_strDir;
+    CScratchFolder m_Folder{"drux-sha1"};
+    const std::string m_strDir = m_Folder.Path();
 };
 
 TEST_F(FileSha1Test, MatchesTheBufferDigestAcrossChunks)
@@ -95,7 +66,7 @@ TEST_F(FileSha1Test, MatchesTheBufferDigestAcrossChunks)
         u32 nFileSize = 0xDEADBEEF;
         ASSERT_TRUE(ComputeFileSHA1(digest, strPath.c_str(), &nFileSize)) << nSize;
         EXPECT_EQ(nFileSize, nSize);
-        EXPECT_EQ(Hex(digest), DigestOf(strData)) << nSize;
+        EXPECT_EQ(HexDigest(digest), HexDigestOf(strData)) << nSize;
     }
 }
 

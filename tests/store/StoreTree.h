@@ -1,67 +1,30 @@
 // A temporary folder tree for store tests, removed with the fixture.
 #pragma once
 
+#include "files/ScratchFolder.h"
 #include "util/Sha1.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <string>
 
 class StoreTreeTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        char szTemplate[] = "/tmp/drux-store-XXXXXX";
-        ASSERT_NE(mkdtemp(szTemplate), nullptr);
-        m_strDir = szTemplate;
-    }
-    void TearDown() override
-    {
-        // Unreadable folders left by a test would stop the removal.
-        std::error_code error;
-        for (auto it = std::filesystem::recursive_directory_iterator(m_strDir, error);
-             !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error))
-        {
-            if (it->is_directory(error) && !it->is_symlink(error))
-                std::filesystem::permissions(it->path(), std::filesystem::perms::owner_all, error);
-        }
-        std::filesystem::remove_all(m_strDir, error);
-    }
+    void SetUp() override { ASSERT_TRUE(m_Tree.IsMade()); }
 
-    std::string Path(const std::string& strName) const { return m_strDir + "/" + strName; }
-
+    std::string Path(const std::string& strName) const { return m_Tree.Path(strName); }
     /// Writes a file below the tree, making its folders.
-    void Write(const std::string& strName, const std::string& strData) const
-    {
-        std::filesystem::path path(Path(strName));
-        std::filesystem::create_directories(path.parent_path());
-        std::ofstream(path, std::ios::binary) << strData;
-    }
+    void Write(const std::string& strName, const std::string& strData) const { m_Tree.Write(strName, strData); }
 
-    std::string m_strDir;
+    CScratchFolder m_Tree{"drux-store"};
+    const std::string m_strDir = m_Tree.Path();
 };
-
-inline std::string HexDigest(const u8* pDigest)
-{
-    static const char szDigits[] = "0123456789abcdef";
-    std::string strOut;
-    for (u32 i = 0; i < SHA1_DIGEST_SIZE; ++i)
-    {
-        strOut += szDigits[pDigest[i] >> 4];
-        strOut += szDigits[pDigest[i] & 15];
-    }
-    return strOut;
-}
 
 /// The digest of the bytes as 40 hex digits.
 inline std::string DigestOf(const std::string& strData)
 {
-    u8 digest[SHA1_DIGEST_SIZE];
-    ComputeSHA1(digest, reinterpret_cast<const u8*>(strData.data()), static_cast<u32>(strData.size()));
-    return HexDigest(digest);
+    return HexDigestOf(strData);
 }
 
 /// The digest of the bytes as raw bytes.
