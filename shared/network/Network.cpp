@@ -291,6 +291,7 @@ void CNetwork::RecordConnection(i32 nSlot, const RakNet::Packet* pPacket)
     record.m_Guid = pPacket->guid;
     record.m_Address = pPacket->systemAddress;
     record.m_Address.systemIndex = (RakNet::SystemIndex)nSlot;
+    record.m_bPushInFlight = 0;
 }
 
 bool CNetwork::IsRecordedConnection(i32 nSlot, const RakNet::Packet* pPacket) const
@@ -306,6 +307,7 @@ void CNetwork::ForgetConnection(i32 nSlot)
 {
     m_Connections[nSlot].m_Guid = RakNet::UNASSIGNED_RAKNET_GUID;
     m_Connections[nSlot].m_Address = RakNet::UNASSIGNED_SYSTEM_ADDRESS;
+    m_Connections[nSlot].m_bPushInFlight = 0;
 }
 
 i32 CNetwork::FindPacketSlot(const RakNet::Packet* pPacket, i32 nId)
@@ -390,8 +392,10 @@ void CNetwork::DeliverPushCompletions()
     for (const RakNet::SystemAddress& recipient : m_DeliveringPushCompletions)
     {
         i32 nSlot = FindRecordedSlot(recipient);
-        if (nSlot >= 0)
-            CallHandler(ID_NET_FILE_PUSHES_COMPLETE, nSlot, ID_NET_FILE_PUSHES_COMPLETE, nullptr, 0);
+        if (nSlot < 0)
+            continue;
+        m_Connections[nSlot].m_bPushInFlight = 0;
+        CallHandler(ID_NET_FILE_PUSHES_COMPLETE, nSlot, ID_NET_FILE_PUSHES_COMPLETE, nullptr, 0);
     }
     m_DeliveringPushCompletions.clear();
 }
@@ -488,16 +492,19 @@ void CNetwork::SendToAllExcept(i32 nSlot, RakNet::BitStream* pStream, PacketPrio
                   GetLiveAddress(nSlot), true);
 }
 
-void CNetwork::SendFileList(u16 wSetId, i32 nSlot, CNetTransferList* pList)
+bool CNetwork::SendFileList(u16 wSetId, i32 nSlot, CNetTransferList* pList)
 {
     if (!m_bIsServer || !m_pFileTransfer || !pList || !pList->GetFileList())
-        return;
+        return false;
     RakNet::SystemAddress recipient = GetLiveAddress(nSlot);
-    if (recipient == RakNet::UNASSIGNED_SYSTEM_ADDRESS)
-        return;
+    if (recipient == RakNet::UNASSIGNED_SYSTEM_ADDRESS || m_Connections[nSlot].m_bPushInFlight)
+        return false;
     StartFileReadWorker();
+    // Set first: an empty list completes inside the send.
+    m_Connections[nSlot].m_bPushInFlight = 1;
     m_pFileTransfer->Send(pList->GetFileList(), m_pPeer, recipient, wSetId, HIGH_PRIORITY, (char)CONTENT_CHANNEL,
                           &m_IncrementalRead, CONTENT_PART_BYTES);
+    return true;
 }
 
 void CNetwork::StartFileReadWorker()

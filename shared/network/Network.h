@@ -102,8 +102,10 @@ public:
     /// Server mode: queues the list's files for the slot's connection under the client's set id,
     /// on the content channel in parts of CONTENT_PART_BYTES. The library reads each file when its
     /// turn comes, so the list may be deleted on return; an empty list completes at once. The
-    /// first call starts the library's file-read worker.
-    void SendFileList(u16 wSetId, i32 nSlot, CNetTransferList* pList);
+    /// first call starts the library's file-read worker. One list at a time per connection: while
+    /// the completion of the last one has not been delivered, nothing is sent and the result is
+    /// false (every list queues a first part at once, so repeated requests would pile up parts).
+    bool SendFileList(u16 wSetId, i32 nSlot, CNetTransferList* pList);
 
     // Connections, bans, addresses. A slot names the connection that arrived in it until its end
     // has been handled; sends, closes and pings reach that connection only while the library still
@@ -146,6 +148,7 @@ private:
     {
         RakNet::RakNetGUID m_Guid;
         RakNet::SystemAddress m_Address;
+        u8 m_bPushInFlight; // a file list went to it and its completion has not been delivered
     };
 
     void RecordConnection(i32 nSlot, const RakNet::Packet* pPacket);

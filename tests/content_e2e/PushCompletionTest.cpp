@@ -1,6 +1,8 @@
 // The end of a transfer is known by the recipient's address alone. A push finished for a leaver
 // must not end the download of whoever connects from the same address and port next.
+#include "files/ScratchFolder.h"
 #include "network/Network.h"
+#include "network/TransferList.h"
 
 #include "MessageIdentifiers.h"
 #include "RakPeerInterface.h"
@@ -62,6 +64,19 @@ public:
         std::this_thread::sleep_for(std::chrono::milliseconds(200)); // the notice goes out
     }
     u16 LocalPort() const { return m_pPeer->GetMyBoundAddress().GetPort(); }
+    /// Reads for the time given and counts the packets whose first byte is the id.
+    int CountArrivals(u8 byId, int nMs)
+    {
+        int nCount = 0;
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(nMs);
+        while (std::chrono::steady_clock::now() < deadline)
+        {
+            for (RakNet::Packet* p = m_pPeer->Receive(); p; m_pPeer->DeallocatePacket(p), p = m_pPeer->Receive())
+                nCount += p->length > 0 && p->data[0] == byId ? 1 : 0;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return nCount;
+    }
 
 private:
     RakNet::RakPeerInterface* m_pPeer;
@@ -100,5 +115,56 @@ TEST(PushCompletionTest, ALeaversFinishedPushIsDroppedWithItEvenForANewcomerOnIt
     server.Process();
     EXPECT_EQ(s_nCompletions, 0);
     EXPECT_TRUE(server.GetConnectionId(pLibrary->GetIndexFromSystemAddress(address)).IsSet()); // the newcomer is known
+}
+
+// A list goes out only when the connection's last one has completed: each list has its first part
+// read and queued at once, so requests repeated while a client holds back its acknowledgements would
+// pile up megabytes of parts. A peer without the transfer plug-in never acknowledges a part.
+TEST(PushCompletionTest, AConnectionGetsOneFileListAtATime)
+{
+    s_nCompletions = 0;
+    CScratchFolder folder("drux-push");
+    ASSERT_TRUE(folder.IsMade());
+    const std::string strPath = folder.Write("big.bin", std::string(CONTENT_PART_BYTES + CONTENT_PART_BYTES / 2, 'x'));
+    CNetwork server;
+    server.RegisterHandler(ID_NET_FILE_PUSHES_COMPLETE, CountCompletion);
+    ASSERT_TRUE(server.StartServer(10, 0, "", "127.0.0.1"));
+    u16 wPort = server.GetPeer()->GetMyBoundAddress().GetPort();
+    RakNet::RakPeerInterface* pLibrary = server.GetPeer();
+    auto sendBig = [&](i32 nSlot) {
+        CNetTransferList list;
+        list.AddFileReference(strPath.c_str(), "big.bin", CONTENT_PART_BYTES + CONTENT_PART_BYTES / 2);
+        return server.SendFileList(7, nSlot, &list);
+    };
+    auto connect = [&](CFixedPortPeer& peer) {
+        if (!peer.Connect(wPort))
+            return -1;
+        RakNet::SystemAddress address("127.0.0.1", peer.LocalPort());
+        WaitFor([&] { return pLibrary->GetConnectionState(address) == RakNet::IS_CONNECTED; });
+        server.Process(); // the arrival is recorded
+        return (i32)pLibrary->GetIndexFromSystemAddress(address);
+    };
+
+    CFixedPortPeer holder(0);
+    i32 nSlot = connect(holder);
+    ASSERT_GE(nSlot, 0);
+    EXPECT_TRUE(sendBig(nSlot));
+    CNetTransferList empty;
+    EXPECT_FALSE(sendBig(nSlot));
+    EXPECT_FALSE(server.SendFileList(8, nSlot, &empty));
+    server.Process();
+    EXPECT_EQ(holder.CountArrivals(ID_FILE_LIST_TRANSFER_HEADER, 500), 1);
+    EXPECT_EQ(s_nCompletions, 0);
+
+    // Another connection is not held back by it, and an empty list completes in the next frame,
+    // after which the next list may go.
+    CFixedPortPeer other(0);
+    i32 nOther = connect(other);
+    ASSERT_GE(nOther, 0);
+    EXPECT_TRUE(server.SendFileList(9, nOther, &empty));
+    EXPECT_FALSE(server.SendFileList(9, nOther, &empty));
+    server.Process();
+    EXPECT_EQ(s_nCompletions, 1);
+    EXPECT_TRUE(server.SendFileList(10, nOther, &empty));
 }
 } // namespace

@@ -78,6 +78,7 @@ void HandleFileRequest(i32 nSlot, i32 /*nMessageId*/, const u8* pData, u32 nLeng
             break;
         AddRequestedFile(list, digest);
     }
+    // A request while the connection's last list is still going sends nothing.
     if (g_pNetwork)
         g_pNetwork->SendFileList(wSetId, nSlot, &list);
 }
