@@ -141,8 +141,13 @@ TEST(PushCompletionTest, AConnectionGetsOneFileListAtATime)
             return -1;
         RakNet::SystemAddress address("127.0.0.1", peer.LocalPort());
         WaitFor([&] { return pLibrary->GetConnectionState(address) == RakNet::IS_CONNECTED; });
-        server.Process(); // the arrival is recorded
-        return (i32)pLibrary->GetIndexFromSystemAddress(address);
+        const i32 nSlot = (i32)pLibrary->GetIndexFromSystemAddress(address);
+        // The arrival is recorded when the server reads it, which a loaded machine may delay.
+        WaitFor([&] {
+            server.Process();
+            return nSlot >= 0 && server.GetConnectionId(nSlot).IsSet();
+        });
+        return nSlot;
     };
 
     CFixedPortPeer holder(0);
@@ -153,7 +158,7 @@ TEST(PushCompletionTest, AConnectionGetsOneFileListAtATime)
     EXPECT_FALSE(sendBig(nSlot));
     EXPECT_FALSE(server.SendFileList(8, nSlot, &empty));
     server.Process();
-    EXPECT_EQ(holder.CountArrivals(ID_FILE_LIST_TRANSFER_HEADER, 500), 1);
+    EXPECT_EQ(holder.CountArrivals(ID_FILE_LIST_TRANSFER_HEADER, 1000), 1);
     EXPECT_EQ(s_nCompletions, 0);
 
     // Another connection is not held back by it, and an empty list completes in the next frame,
