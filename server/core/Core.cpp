@@ -49,11 +49,6 @@ f32 GetFrameDeltaSeconds()
     return (f32)dSeconds;
 }
 
-bool IsFiniteFloat(f32 fValue)
-{
-    return std::isfinite(fValue);
-}
-
 CCore::CCore(DefaultsOnly)
 {
     SetDefaults();

@@ -6,6 +6,7 @@
 #include "core/ConnectionTable.h"
 #include "core/CoreWorldHost.h"
 #include "math/Vector.h"
+#include "math/WorldBox.h"
 #include "platform/Types.h"
 #include "world/PlayerClass.h"
 #include "world/World.h"
@@ -46,9 +47,6 @@ extern const char* const g_szProfileSlotNames[PROFILE_SLOT_COUNT];
 
 /// Seconds since the previous call, from the high-resolution counter.
 f32 GetFrameDeltaSeconds();
-
-/// False for NaN and either infinity.
-bool IsFiniteFloat(f32 fValue);
 
 /// The slot of the player, or SEND_TO_ALL for null.
 i32 SlotOrAll(const CPlayer* pPlayer);

@@ -149,20 +149,7 @@ bool CCore::SetOption(i32 nOption, bool bOn)
     }
 }
 
-static f32 ClampComponent(f32 fValue, f32 fMin, f32 fMax)
-{
-    if (!IsFiniteFloat(fValue))
-        return 0.0f;
-    if (fValue < fMin)
-        return fMin;
-    if (fValue > fMax)
-        return fMax;
-    return fValue;
-}
-
 void CCore::ClampToWorld(CVector& vec)
 {
-    vec.x = ClampComponent(vec.x, -2350.0f, 1550.0f);
-    vec.y = ClampComponent(vec.y, -1950.0f, 1950.0f);
-    vec.z = ClampComponent(vec.z, -100.0f, 20000.0f);
+    ClampToWorldBox(vec);
 }

@@ -2,6 +2,8 @@
 
 #include "core/Core.h"
 #include "plugin/PluginManager.h"
+#include "plugin/TableLog.h"
+#include "world/PlayerClass.h"
 #include "world/Player.h"
 
 CConnectionId CCoreWorldHost::GetConnectionId(i32 nSlot) const
@@ -84,4 +86,150 @@ void CCoreWorldHost::NotifyPlayerKeyBindUp(CPlayer* pPlayer, i32 nBindId)
 {
     if (g_pPluginManager)
         g_pPluginManager->NotifyPlayerKeyBindUp(pPlayer, nBindId);
+}
+
+void CCoreWorldHost::NotifyPlayerRequestClass(CPlayer* pPlayer, i32 nClass)
+{
+    if (g_pPluginManager)
+        g_pPluginManager->NotifyPlayerRequestClass(pPlayer, nClass);
+}
+
+bool CCoreWorldHost::NotifyPlayerRequestSpawn(CPlayer* pPlayer)
+{
+    return !g_pPluginManager || g_pPluginManager->NotifyPlayerRequestSpawn(pPlayer);
+}
+
+void CCoreWorldHost::NotifyPlayerSpawn(CPlayer* pPlayer)
+{
+    if (g_pPluginManager)
+        g_pPluginManager->NotifyPlayerSpawn(pPlayer);
+}
+
+void CCoreWorldHost::NotifyPlayerDeath(CPlayer* pPlayer, CPlayer* pKiller, i32 nReason, i32 nBodyPart)
+{
+    if (g_pPluginManager)
+        g_pPluginManager->NotifyPlayerDeath(pPlayer, pKiller, nReason, nBodyPart);
+}
+
+void CCoreWorldHost::NotifyPlayerSpectate(CPlayer* pPlayer, CPlayer* pTarget)
+{
+    if (g_pPluginManager)
+        g_pPluginManager->NotifyPlayerSpectate(pPlayer, pTarget);
+}
+
+void CCoreWorldHost::NotifyPlayerUpdate(CPlayer* pPlayer, i32 nType)
+{
+    if (g_pPluginManager)
+        g_pPluginManager->NotifyPlayerUpdate(pPlayer, nType);
+}
+
+void CCoreWorldHost::NotifyPlayerStateChange(CPlayer* pPlayer, i32 nOldState, i32 nNewState)
+{
+    if (g_pPluginManager)
+        g_pPluginManager->NotifyPlayerStateChange(pPlayer, nOldState, nNewState);
+}
+
+void CCoreWorldHost::NotifyPlayerGameKeysChange(CPlayer* pPlayer, u32 dwOldKeys, u32 dwNewKeys)
+{
+    if (g_pPluginManager)
+        g_pPluginManager->NotifyPlayerGameKeysChange(pPlayer, dwOldKeys, dwNewKeys);
+}
+
+void CCoreWorldHost::NotifyPlayerActionChange(CPlayer* pPlayer, i32 nOldAction, i32 nNewAction)
+{
+    if (g_pPluginManager)
+        g_pPluginManager->NotifyPlayerActionChange(pPlayer, nOldAction, nNewAction);
+}
+
+void CCoreWorldHost::NotifyPlayerSyncBit0Change(CPlayer* pPlayer, u8 bValue)
+{
+    if (g_pPluginManager)
+        g_pPluginManager->NotifyPlayerSyncBit0Change(pPlayer, bValue);
+}
+
+void CCoreWorldHost::NotifyPlayerSyncBit1Change(CPlayer* pPlayer, u8 bValue)
+{
+    if (g_pPluginManager)
+        g_pPluginManager->NotifyPlayerSyncBit1Change(pPlayer, bValue);
+}
+
+void CCoreWorldHost::NotifyPlayerAwayChange(CPlayer* pPlayer, u8 bAway)
+{
+    if (g_pPluginManager)
+        g_pPluginManager->NotifyPlayerAwayChange(pPlayer, bAway);
+}
+
+void CCoreWorldHost::LogTableMessage(const char* szText)
+{
+    TableLogMessage("%s", szText ? szText : "");
+}
+
+bool CCoreWorldHost::IsAntiCheatDisabled() const
+{
+    return m_Core.IsAntiCheatDisabled() != 0;
+}
+
+bool CCoreWorldHost::GetUseClasses() const
+{
+    return m_Core.GetUseClasses() != 0;
+}
+
+// The class a server without any gets at its first class request or spawn.
+static CPlayerClass MakeDefaultPlayerClass()
+{
+    CPlayerClass playerClass;
+    playerClass.byTeam = 0;
+    playerClass.bySkin = 0;
+    playerClass.dwColour = 0xFFAA5500;
+    playerClass.SetPosition(CVector(-657.786f, 762.576f, 11.601f));
+    playerClass.fAngle = 0.0f;
+    playerClass.byWeapons[0] = 17;
+    playerClass.byWeapons[1] = 0;
+    playerClass.byWeapons[2] = 0;
+    playerClass.wAmmo[0] = 100;
+    playerClass.wAmmo[1] = 0;
+    playerClass.wAmmo[2] = 0;
+    return playerClass;
+}
+
+i32 CCoreWorldHost::GetPlayerClassCount()
+{
+    if (m_Core.GetPlayerClassCount() == 0)
+        m_Core.AddPlayerClass(MakeDefaultPlayerClass());
+    return m_Core.GetPlayerClassCount();
+}
+
+const CPlayerClass* CCoreWorldHost::GetPlayerClass(i32 nIndex)
+{
+    return m_Core.GetPlayerClass(nIndex);
+}
+
+CVector CCoreWorldHost::GetSpawnPlayerPosition() const
+{
+    return m_Core.GetSpawnPlayerPosition();
+}
+
+CVector CCoreWorldHost::GetSpawnCameraPosition() const
+{
+    return m_Core.GetSpawnCameraPosition();
+}
+
+CVector CCoreWorldHost::GetSpawnCameraLookAt() const
+{
+    return m_Core.GetSpawnCameraLookAt();
+}
+
+void CCoreWorldHost::SendDeathMessage(CPlayer* pVictim, CPlayer* pKiller, i32 nReason, i32 nBodyPart)
+{
+    m_Core.SendDeathMessage(pVictim, pKiller, nReason, nBodyPart);
+}
+
+u64 CCoreWorldHost::GetMicroseconds() const
+{
+    return m_Core.GetMicroseconds();
+}
+
+void CCoreWorldHost::AddProfileTime(u32 dwSlot, u64 qwMicroseconds)
+{
+    m_Core.AddProfileTime(dwSlot, qwMicroseconds);
 }

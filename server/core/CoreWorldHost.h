@@ -26,6 +26,29 @@ public:
     void NotifyEntityPoolChange(i32 nPoolType, i32 nId, u8 bDeleted) override;
     void NotifyPlayerKeyBindDown(CPlayer* pPlayer, i32 nBindId) override;
     void NotifyPlayerKeyBindUp(CPlayer* pPlayer, i32 nBindId) override;
+    void NotifyPlayerRequestClass(CPlayer* pPlayer, i32 nClass) override;
+    bool NotifyPlayerRequestSpawn(CPlayer* pPlayer) override;
+    void NotifyPlayerSpawn(CPlayer* pPlayer) override;
+    void NotifyPlayerDeath(CPlayer* pPlayer, CPlayer* pKiller, i32 nReason, i32 nBodyPart) override;
+    void NotifyPlayerSpectate(CPlayer* pPlayer, CPlayer* pTarget) override;
+    void NotifyPlayerUpdate(CPlayer* pPlayer, i32 nType) override;
+    void NotifyPlayerStateChange(CPlayer* pPlayer, i32 nOldState, i32 nNewState) override;
+    void NotifyPlayerGameKeysChange(CPlayer* pPlayer, u32 dwOldKeys, u32 dwNewKeys) override;
+    void NotifyPlayerActionChange(CPlayer* pPlayer, i32 nOldAction, i32 nNewAction) override;
+    void NotifyPlayerSyncBit0Change(CPlayer* pPlayer, u8 bValue) override;
+    void NotifyPlayerSyncBit1Change(CPlayer* pPlayer, u8 bValue) override;
+    void NotifyPlayerAwayChange(CPlayer* pPlayer, u8 bAway) override;
+    void LogTableMessage(const char* szText) override;
+    bool IsAntiCheatDisabled() const override;
+    bool GetUseClasses() const override;
+    i32 GetPlayerClassCount() override;
+    const CPlayerClass* GetPlayerClass(i32 nIndex) override;
+    CVector GetSpawnPlayerPosition() const override;
+    CVector GetSpawnCameraPosition() const override;
+    CVector GetSpawnCameraLookAt() const override;
+    void SendDeathMessage(CPlayer* pVictim, CPlayer* pKiller, i32 nReason, i32 nBodyPart) override;
+    u64 GetMicroseconds() const override;
+    void AddProfileTime(u32 dwSlot, u64 qwMicroseconds) override;
 
 private:
     CCore& m_Core;

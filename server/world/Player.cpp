@@ -127,11 +127,15 @@ void CPlayer::SendJoinData()
 
 CPlayer::~CPlayer()
 {
+    ReleaseSpectators();
     IWorldHost* pHost = GetHost();
     if (pHost)
         pHost->AnnounceDisconnect(this, m_byDisconnectReason);
+    RemoveFromVehicle(true);
     if (m_pGrid)
         m_pGrid->Remove(&m_GridLink);
+    if (CStreamer* pStreamer = GetStreamer())
+        pStreamer->RemovePlayer(this);
     SendPlayerLeftMessage(m_dwKey, m_byDisconnectReason, MessageRecipient::AllBut(m_bySlot));
     UnlinkEntityNode(&m_PoolLink);
     if (pHost)

@@ -8,7 +8,14 @@
 #include "refcounter/RefCounter.h"
 
 class CPlayerPool;
+class CStreamer;
 class IWorldHost;
+struct OnFootSyncData;
+struct AimSyncData;
+struct DriverSyncData;
+struct PassengerSyncData;
+struct VehicleSyncData;
+struct PlayerSyncRecords;
 struct PlayerJoinedInfo;
 class CSpatialGrid;
 class CVehicle;
@@ -173,6 +180,88 @@ public:
     void RemoveAllWeapons();
     void ClearProjectiles();
     void ResetSpeedHistory();
+
+    // State shared by the sync intake, spawning and the setters (PlayerState.cpp).
+    /// Unless marked: stores the position clamped to the world box and files the player in its grid
+    /// cell. No message.
+    void UpdatePosition(f32 x, f32 y, f32 z);
+    /// Slot 0 becomes current, with its weapon and ammunition. No message.
+    void SelectFists();
+    /// Records the next server-set counter for the kind (0 health, 1 armour, 2 weapons) with the frame
+    /// tick and returns it; 0 for another kind.
+    u32 NextSetCounter(u32 nKind);
+    /// True when the client has applied the kind's last server set, or it is over 3000 ms old.
+    bool IsSetAcknowledged(u32 nKind) const;
+    /// The highest counter the client has echoed.
+    void UpdateAcknowledgedCounter(u32 dwCounter);
+    u32 GetAcknowledgedCounter() const { return m_dwAckCounter; }
+    /// Stores the state and raises the state-change notice on every call.
+    void SetState(i32 nState);
+    /// Out of the vehicle it is in or entering (the exit notice when asked); nothing when in none.
+    void RemoveFromVehicle(bool bNotify);
+    bool IsSpawnPending() const { return m_bSpawnPending != 0; }
+    bool IsEnteringHold() const { return m_bEnteringHold != 0; }
+    /// The streamer of the player's world; null for a player outside a world.
+    CStreamer* GetStreamer() const;
+    /// The frame tick; 0 outside a world.
+    u32 GetTickCount() const;
+
+    // Streaming (PlayerStreaming.cpp): what one viewer's client learns of this player.
+    /// 156 about this player to the viewer.
+    void SendStreamIn(CPlayer* pViewer) const;
+    /// 157 about this player to the viewer.
+    void SendStreamOut(CPlayer* pViewer) const;
+    /// 166: this player's public option bits to one receiver.
+    void SendPublicOptions(CPlayer* pReceiver) const;
+
+    // Class selection, spawning, death and spectating (PlayerSpawn.cpp).
+    void RequestClass(i32 nDirection);
+    void RequestSpawn();
+    void ForceSpawn();
+    void Spawn();
+    void SetSpawned() { m_bSpawned = 1; }
+    void ClearSpawned() { m_bSpawned = 0; }
+    void OnDeath(u8 byKillerSlot, u8 byReason, u8 byBodyPart);
+    void ForceSelect();
+    void SetSpectateTarget(CPlayer* pTarget);
+    void SetSpectateTargetSlot(u8 bySlot) { m_bySpectateTarget = bySlot; }
+    /// Every player spectating this one is released (the destructor).
+    void ReleaseSpectators();
+    /// The same for those whose world now differs from this player's (a world change).
+    void ReleaseSpectatorsInOtherWorlds();
+
+    // The setters spawning and class selection use (PlayerLook.cpp); each sends its message when told.
+    void SetHealth(u8 byHealth, bool bNotify);
+    void SetArmour(u8 byArmour, bool bNotify);
+    void SetHeading(f32 fHeading, bool bNotify);
+    void SetPosition(f32 x, f32 y, f32 z, bool bNotify);
+    void SetPositionVec(const CVector& vec, bool bNotify) { SetPosition(vec.x, vec.y, vec.z, bNotify); }
+    void ResetToOnFoot(f32 fHeightOffset);
+    void SetSkin(u8 bySkin, bool bNotify);
+    void SetTeam(u8 byTeam, bool bNotify);
+    void SetColour(u32 dwColour, bool bNotify);
+    void SetWeapon(i32 nWeapon, i32 nAmmo, bool bFlag);
+    void GiveWeapon(i32 nWeapon, i32 nAmmo, bool bFlag);
+    void RemoveAllWeaponsNotify(bool bNotify);
+    void SetCameraPosition(const CVector& vecPosition, const CVector& vecLookAt);
+    void SendSkin(CPlayer* pReceiver) const;
+    void SendTeam(CPlayer* pReceiver) const;
+
+    // Sync intake and anti-cheat checks (PlayerSync.cpp, PlayerAntiCheat.cpp).
+    void OnFootSync(const OnFootSyncData* pData, bool bRaiseUpdate);
+    void OnAimSync(const OnFootSyncData* pData, const AimSyncData* pAim);
+    void OnDriverSync(const DriverSyncData* pData, VehicleSyncData* pVehicleData);
+    void OnPassengerSync(const PassengerSyncData* pData);
+    void CheckWeapons();
+    void UpdateSpeedHistory(const CVector& vecSpeed);
+    /// Start of every intake: the sync time, and the end of the away state.
+    void UpdateSyncTime();
+    void SetEnteringVehicle(u8 bValue) { m_bEnteringHold = bValue; }
+
+    // The relay and the far players (PlayerRelay.cpp).
+    void RelaySync();
+    void SendSyncTo(CPlayer* pReceiver, PlayerSyncRecords* pRecords) const;
+    void SendFarPlayers();
 
 private:
     void UpdatePoolWork();

@@ -7,3 +7,11 @@ CStreamer::CStreamer(u32 dwPlayerCycleInterval, u32 dwVehicleCycleInterval)
         m_Grids[i].Init(GRID_DEFAULT_MIN_X, GRID_DEFAULT_MIN_Y, GRID_DEFAULT_MAX_X, GRID_DEFAULT_MAX_Y,
                         STREAMER_GRID_CELLS_PER_SIDE, STREAMER_GRID_CELLS_PER_SIDE);
 }
+
+CStreamer::~CStreamer()
+{
+}
+
+void CStreamer::RemovePlayer(CPlayer* /*pPlayer*/)
+{
+}

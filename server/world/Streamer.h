@@ -1,13 +1,17 @@
-// CStreamer: decides which entities each player has streamed in. For now it holds the five
-// spatial grids the entities are filed in (the player grid also serves the area relays) and the set
-// of hidden map objects every client holds.
+// CStreamer: decides which entities each player has streamed in. It holds the five spatial grids the
+// entities are filed in (the player grid also serves the area relays), the per-viewer stream bits and
+// lists, the two per-frame cycles, and the set of hidden map objects every client holds.
 #pragma once
 
 #include "math/SpatialGrid.h"
+#include "math/Vector.h"
 #include "platform/Types.h"
 #include "world/HiddenMapObjects.h"
+#include "world/StreamedEntities.h"
 
 class CPlayer;
+class CPlayerPool;
+class IWorldHost;
 
 enum StreamerGridKind : u32
 {
@@ -19,14 +23,31 @@ enum StreamerGridKind : u32
     STREAMER_GRID_COUNT = 5,
 };
 
-/// Main thread only; owned by CCore.
+/// Called for each receiver of a broadcast walk; its result is ignored.
+typedef void (*StreamerPlayerCallback)(CPlayer* pReceiver, CPlayer* pSubject, void* pContext);
+typedef void (*StreamerEntityCallback)(CPlayer* pReceiver, IStreamedEntity* pEntity, void* pContext);
+
+/// Main thread only; owned by CWorld.
 class CStreamer
 {
 public:
     /// The cycle intervals in ms of the player and vehicle re-evaluation.
     CStreamer(u32 dwPlayerCycleInterval, u32 dwVehicleCycleInterval);
+    ~CStreamer();
     CStreamer(const CStreamer&) = delete;
     CStreamer& operator=(const CStreamer&) = delete;
+
+    /// Who the streamer works for: the players, the frame tick and profile clock (none in some tests).
+    void SetPlayerPool(CPlayerPool* pPool) { m_pPlayerPool = pPool; }
+    void SetHost(IWorldHost* pHost) { m_pHost = pHost; }
+    /// The pools of the other kinds, as they come; null means the kind has no entities.
+    void SetVehicleSource(IStreamedVehicleSource* pSource) { m_pVehicles = pSource; }
+    void SetPickupSource(IStreamedPickupSource* pSource) { m_pPickups = pSource; }
+    void SetObjectSource(IStreamedObjectSource* pSource) { m_pObjects = pSource; }
+    void SetCheckpointSource(IStreamedCheckpointSource* pSource) { m_pCheckpoints = pSource; }
+    /// The live entity of the id, or null (also while the kind has no pool).
+    IStreamedVehicle* FindVehicle(i32 nId) const { return m_pVehicles ? m_pVehicles->GetStreamed(nId) : nullptr; }
+    IStreamedObject* FindObject(i32 nId) const { return m_pObjects ? m_pObjects->GetStreamed(nId) : nullptr; }
 
     CSpatialGrid* GetGrid(u32 nKind) { return nKind < STREAMER_GRID_COUNT ? &m_Grids[nKind] : nullptr; }
     CSpatialGrid* GetPlayerGrid() { return &m_Grids[STREAMER_GRID_PLAYERS]; }
@@ -36,6 +57,65 @@ public:
     CSpatialGrid* GetCheckpointGrid() { return &m_Grids[STREAMER_GRID_CHECKPOINTS]; }
     u32 GetPlayerCycleInterval() const { return m_dwPlayerCycleInterval; }
     u32 GetVehicleCycleInterval() const { return m_dwVehicleCycleInterval; }
+
+    static f32 DistanceSquared(const CVector& a, const CVector& b);
+    static f32 Distance(const CVector& a, const CVector& b);
+
+    // Queries: one bit test each; false for a viewer slot of 100 or more or an id beyond the kind.
+    bool IsPlayerStreamedIn(const CPlayer* pViewer, const CPlayer* pPlayer) const;
+    bool IsVehicleStreamedIn(const CPlayer* pViewer, i32 nVehicleId) const;
+    bool IsPickupStreamedIn(const CPlayer* pViewer, i32 nPickupId) const;
+    bool IsObjectStreamedIn(const CPlayer* pViewer, i32 nObjectId) const;
+    bool IsCheckpointStreamedIn(const CPlayer* pViewer, i32 nCheckpointId) const;
+
+    // Broadcast walks: every player that has the entity streamed in. The player walk purges first and
+    // goes newest viewer first; its callback must not stream players in or out.
+    void ForEachPlayerStreamingPlayer(CPlayer* pPlayer, StreamerPlayerCallback pfnCallback, void* pContext);
+    void ForEachPlayerStreamingVehicle(IStreamedVehicle* pVehicle, StreamerEntityCallback pfnCallback, void* pContext);
+    void ForEachPlayerStreamingPickup(IStreamedEntity* pPickup, StreamerEntityCallback pfnCallback, void* pContext);
+    void ForEachPlayerStreamingObject(IStreamedObject* pObject, StreamerEntityCallback pfnCallback, void* pContext);
+    void ForEachPlayerStreamingCheckpoint(IStreamedCheckpoint* pCheckpoint, StreamerEntityCallback pfnCallback,
+                                          void* pContext);
+
+    // Near tests (squared distances, <=).
+    bool IsNearPlayer(const CPlayer* pPlayer, const CVector& vecPoint, f32 fRadius) const;
+    bool IsNearSpectateTarget(const CPlayer* pViewer, const CVector& vecPoint, f32 fRadius) const;
+    bool IsInRange(const CPlayer* pViewer, const CVector& vecPoint, f32 fRadius) const;
+
+    // One entity for one viewer: the message, then the record.
+    void StreamInPlayer(CPlayer* pViewer, CPlayer* pPlayer);
+    void StreamOutPlayer(CPlayer* pViewer, CPlayer* pPlayer);
+    void StreamInVehicle(CPlayer* pViewer, IStreamedVehicle* pVehicle);
+    void StreamOutVehicle(CPlayer* pViewer, IStreamedVehicle* pVehicle);
+    void StreamInPickup(CPlayer* pViewer, IStreamedEntity* pPickup);
+    void StreamOutPickup(CPlayer* pViewer, IStreamedEntity* pPickup);
+    void StreamInObject(CPlayer* pViewer, IStreamedObject* pObject);
+    void StreamOutObject(CPlayer* pViewer, IStreamedObject* pObject);
+    void StreamInCheckpoint(CPlayer* pViewer, IStreamedCheckpoint* pCheckpoint);
+    void StreamOutCheckpoint(CPlayer* pViewer, IStreamedCheckpoint* pCheckpoint);
+
+    /// One entity against every viewer: called when the entity is made, moved or changes world.
+    void UpdateVehicle(IStreamedVehicle* pVehicle);
+    void UpdatePickup(IStreamedEntity* pPickup);
+    void UpdateObject(IStreamedObject* pObject);
+    void UpdateCheckpoint(IStreamedCheckpoint* pCheckpoint);
+
+    /// Once per frame while the server runs: one player update and one unoccupied-vehicle search, each
+    /// timed into its profile slot.
+    void Process();
+    /// One player against everything near it, now (spawn, position set with notice, world or
+    /// spectate-target change).
+    void RefreshPlayer(CPlayer* pPlayer);
+    void UpdatePlayer(CPlayer* pPlayer);
+    /// Death and the return to class selection: stream out what the player no longer sees.
+    void OnPlayerDespawn(CPlayer* pPlayer);
+    /// The player's destructor: stream it out everywhere and empty its lists.
+    void RemovePlayer(CPlayer* pPlayer);
+    /// An entity's destructor (the vehicle's also at its respawn): stream it out for everybody first.
+    void RemoveVehicle(IStreamedVehicle* pVehicle);
+    void RemovePickup(IStreamedEntity* pPickup);
+    void RemoveObject(IStreamedObject* pObject);
+    void RemoveCheckpoint(IStreamedCheckpoint* pCheckpoint);
 
     // Hidden map objects (HiddenMapObjects.cpp); each change reaches every client at once.
     /// Hides the entry: 221 to every client unless it was hidden already.
@@ -53,4 +133,10 @@ private:
     HiddenMapObjectSet m_HiddenMapObjects;
     u32 m_dwPlayerCycleInterval;
     u32 m_dwVehicleCycleInterval;
+    CPlayerPool* m_pPlayerPool = nullptr;
+    IWorldHost* m_pHost = nullptr;
+    IStreamedVehicleSource* m_pVehicles = nullptr;
+    IStreamedPickupSource* m_pPickups = nullptr;
+    IStreamedObjectSource* m_pObjects = nullptr;
+    IStreamedCheckpointSource* m_pCheckpoints = nullptr;
 };

@@ -22,8 +22,11 @@ void CWorld::CreatePlayerPool()
 
 void CWorld::CreateStreamer(u32 dwPlayerCycleInterval, u32 dwVehicleCycleInterval)
 {
-    if (!m_pStreamer)
-        m_pStreamer.reset(new CStreamer(dwPlayerCycleInterval, dwVehicleCycleInterval));
+    if (m_pStreamer)
+        return;
+    m_pStreamer.reset(new CStreamer(dwPlayerCycleInterval, dwVehicleCycleInterval));
+    m_pStreamer->SetHost(m_pHost);
+    m_pStreamer->SetPlayerPool(m_pPlayerPool.get());
 }
 
 void CWorld::CreateRadioStreamPool()

@@ -2,10 +2,12 @@
 // world object, so the world reaches neither the server object nor the plugins directly.
 #pragma once
 
+#include "math/Vector.h"
 #include "network/ConnectionId.h"
 #include "platform/Types.h"
 
 class CPlayer;
+struct CPlayerClass;
 
 /// The pool codes the world's own tables report their changes under.
 enum WorldPoolType : i32
@@ -49,4 +51,43 @@ public:
     /// A client reported the keys of a registered bind pressed, or released for a bind that allows it.
     virtual void NotifyPlayerKeyBindDown(CPlayer* pPlayer, i32 nBindId) = 0;
     virtual void NotifyPlayerKeyBindUp(CPlayer* pPlayer, i32 nBindId) = 0;
+
+    // Class selection, spawning, death and spectating.
+    /// The plugins' answer is not used by the class request.
+    virtual void NotifyPlayerRequestClass(CPlayer* pPlayer, i32 nClass) = 0;
+    /// False once any plugin refuses the spawn.
+    virtual bool NotifyPlayerRequestSpawn(CPlayer* pPlayer) = 0;
+    virtual void NotifyPlayerSpawn(CPlayer* pPlayer) = 0;
+    /// The killer may be null.
+    virtual void NotifyPlayerDeath(CPlayer* pPlayer, CPlayer* pKiller, i32 nReason, i32 nBodyPart) = 0;
+    /// The target may be null (spectating ended).
+    virtual void NotifyPlayerSpectate(CPlayer* pPlayer, CPlayer* pTarget) = 0;
+
+    // Sync intake.
+    /// 0 on foot, 1 aim, 2 driver, 3 passenger.
+    virtual void NotifyPlayerUpdate(CPlayer* pPlayer, i32 nType) = 0;
+    virtual void NotifyPlayerStateChange(CPlayer* pPlayer, i32 nOldState, i32 nNewState) = 0;
+    virtual void NotifyPlayerGameKeysChange(CPlayer* pPlayer, u32 dwOldKeys, u32 dwNewKeys) = 0;
+    virtual void NotifyPlayerActionChange(CPlayer* pPlayer, i32 nOldAction, i32 nNewAction) = 0;
+    virtual void NotifyPlayerSyncBit0Change(CPlayer* pPlayer, u8 bValue) = 0;
+    virtual void NotifyPlayerSyncBit1Change(CPlayer* pPlayer, u8 bValue) = 0;
+    virtual void NotifyPlayerAwayChange(CPlayer* pPlayer, u8 bAway) = 0;
+
+    // The server's settings and services the players use.
+    /// A line through the plugin function table's log function (console and log file).
+    virtual void LogTableMessage(const char* szText) = 0;
+    virtual bool IsAntiCheatDisabled() const = 0;
+    virtual bool GetUseClasses() const = 0;
+    /// The class count; with none defined, first adds the default class (the result is then 1).
+    virtual i32 GetPlayerClassCount() = 0;
+    /// The class of the index, or null.
+    virtual const CPlayerClass* GetPlayerClass(i32 nIndex) = 0;
+    virtual CVector GetSpawnPlayerPosition() const = 0;
+    virtual CVector GetSpawnCameraPosition() const = 0;
+    virtual CVector GetSpawnCameraLookAt() const = 0;
+    /// The death notice line to all players (when the server shows death messages).
+    virtual void SendDeathMessage(CPlayer* pVictim, CPlayer* pKiller, i32 nReason, i32 nBodyPart) = 0;
+    /// The profile clock and accumulators of the performance report.
+    virtual u64 GetMicroseconds() const = 0;
+    virtual void AddProfileTime(u32 dwSlot, u64 qwMicroseconds) = 0;
 };

@@ -4,7 +4,7 @@
 #include "world/PlayerPool.h"
 #include "world/Streamer.h"
 #include "world/World.h"
-#include "world/WorldHost.h"
+#include "NullWorldHost.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@
 
 namespace
 {
-class CRecordingHost : public IWorldHost
+class CRecordingHost : public CNullWorldHost
 {
 public:
     CConnectionId GetConnectionId(i32 nSlot) const override

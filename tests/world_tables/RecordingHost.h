@@ -4,11 +4,12 @@
 
 #include "world/Player.h"
 #include "world/WorldHost.h"
+#include "NullWorldHost.h"
 
 #include <string>
 #include <vector>
 
-class CTableRecordingHost : public IWorldHost
+class CTableRecordingHost : public CNullWorldHost
 {
 public:
     CConnectionId GetConnectionId(i32) const override { return CConnectionId(); }
