@@ -3,7 +3,6 @@
 #include "core/Core.h"
 #include "plugin/PluginManager.h"
 #include "plugin/TableLog.h"
-#include "world/PlayerClass.h"
 #include "world/Player.h"
 
 CConnectionId CCoreWorldHost::GetConnectionId(i32 nSlot) const
@@ -174,28 +173,12 @@ bool CCoreWorldHost::GetUseClasses() const
     return m_Core.GetUseClasses() != 0;
 }
 
-// The class a server without any gets at its first class request or spawn.
-static CPlayerClass MakeDefaultPlayerClass()
-{
-    CPlayerClass playerClass;
-    playerClass.byTeam = 0;
-    playerClass.bySkin = 0;
-    playerClass.dwColour = 0xFFAA5500;
-    playerClass.SetPosition(CVector(-657.786f, 762.576f, 11.601f));
-    playerClass.fAngle = 0.0f;
-    playerClass.byWeapons[0] = 17;
-    playerClass.byWeapons[1] = 0;
-    playerClass.byWeapons[2] = 0;
-    playerClass.wAmmo[0] = 100;
-    playerClass.wAmmo[1] = 0;
-    playerClass.wAmmo[2] = 0;
-    return playerClass;
-}
-
+// A server without any class gets this one at its first class request or spawn, added the way a
+// plugin would add it.
 i32 CCoreWorldHost::GetPlayerClassCount()
 {
-    if (m_Core.GetPlayerClassCount() == 0)
-        m_Core.AddPlayerClass(MakeDefaultPlayerClass());
+    if (m_Core.GetPlayerClassCount() == 0 && g_PluginFuncs && g_PluginFuncs->AddPlayerClass)
+        g_PluginFuncs->AddPlayerClass(0, 0xFFAA5500, 0, -657.786f, 762.576f, 11.601f, 0.0f, 17, 100, 0, 0, 0, 0);
     return m_Core.GetPlayerClassCount();
 }
 
