@@ -4,21 +4,19 @@
 // main thread, and what the main thread spends each time it runs. The machine's other load moves
 // single windows a lot, so each case is measured in several windows and the median ratio closes it.
 // Usage: drux_bench_frame_cost [window seconds, default 10] [windows per case, default 3]
+#include "BareServerProcess.h"
+#include "ProcStat.h"
+
 #include "harness/ServerProcess.h"
 #include "netclient/JoinClient.h"
 
 #include <atomic>
 #include <chrono>
 #include <algorithm>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <dirent.h>
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
-#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -29,108 +27,6 @@ constexpr int BOT_COUNT = 100;
 constexpr int LOCAL_HOSTS = 8; // bots spread over 127.0.0.1 to 127.0.0.8
 constexpr int PUMP_INTERVAL_MS = 10;
 constexpr int SETTLE_MS = 3000;
-
-/// CPU time used so far: utime + stime in clock ticks, the scheduler's run time in ns and the
-/// number of times it ran (for a main thread, about one per frame).
-struct SCpu
-{
-    long long nTicks = 0;
-    long long nRunNs = 0;
-    long long nRuns = 0;
-};
-
-// utime and stime are fields 14 and 15; the name in field 2 may hold blanks, so count after ')'.
-long long StatTicks(const std::string& strStatPath)
-{
-    std::ifstream file(strStatPath);
-    std::string strLine;
-    if (!std::getline(file, strLine))
-        return -1;
-    size_t nClose = strLine.rfind(')');
-    if (nClose == std::string::npos)
-        return -1;
-    std::istringstream fields(strLine.substr(nClose + 2));
-    std::string strField;
-    long long nUser = 0, nSystem = 0;
-    for (int nField = 3; nField <= 15 && fields >> strField; ++nField)
-    {
-        if (nField == 14)
-            nUser = atoll(strField.c_str());
-        if (nField == 15)
-            nSystem = atoll(strField.c_str());
-    }
-    return nUser + nSystem;
-}
-
-// schedstat: run time in ns, time spent waiting to run, number of times run.
-void AddSchedStat(const std::string& strTaskDir, SCpu& cpu)
-{
-    std::ifstream file(strTaskDir + "/schedstat");
-    long long nRunNs = 0, nWaitNs = 0, nRuns = 0;
-    if (file >> nRunNs >> nWaitNs >> nRuns)
-    {
-        cpu.nRunNs += nRunNs;
-        cpu.nRuns += nRuns;
-    }
-}
-
-SCpu ProcessCpu(int nPid)
-{
-    SCpu cpu;
-    const std::string strProc = "/proc/" + std::to_string(nPid);
-    cpu.nTicks = StatTicks(strProc + "/stat");
-    // The process's run time is the sum over its threads.
-    if (DIR* pDir = opendir((strProc + "/task").c_str()))
-    {
-        while (dirent* pEntry = readdir(pDir))
-        {
-            if (pEntry->d_name[0] != '.')
-                AddSchedStat(strProc + "/task/" + pEntry->d_name, cpu);
-        }
-        closedir(pDir);
-    }
-    return cpu;
-}
-
-SCpu MainThreadCpu(int nPid)
-{
-    const std::string strTask = "/proc/" + std::to_string(nPid) + "/task/" + std::to_string(nPid);
-    SCpu cpu;
-    cpu.nTicks = StatTicks(strTask + "/stat");
-    AddSchedStat(strTask, cpu);
-    return cpu;
-}
-
-// The bare server as a child process.
-class CBareServer
-{
-public:
-    ~CBareServer() { Stop(); }
-
-    bool Start(u16 wPort)
-    {
-        m_nPid = fork();
-        if (m_nPid == 0)
-        {
-            const std::string strPort = std::to_string(wPort);
-            execl(DRUX_BARE_SERVER_BINARY, DRUX_BARE_SERVER_BINARY, strPort.c_str(), (char*)nullptr);
-            _exit(127);
-        }
-        return m_nPid > 0;
-    }
-    void Stop()
-    {
-        if (m_nPid <= 0)
-            return;
-        kill(m_nPid, SIGTERM);
-        waitpid(m_nPid, nullptr, 0);
-        m_nPid = -1;
-    }
-    int Pid() const { return m_nPid; }
-
-private:
-    int m_nPid = -1;
-};
 
 std::string LocalHost(int nBot)
 {

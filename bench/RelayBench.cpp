@@ -1,0 +1,206 @@
+// Relay cost: the same bots against a bare library relay (one broadcast send per sync, then one
+// send per receiver) and against the game server, one after the other. For each: CPU time per
+// relayed on-foot sync (the process's run time over the window / the relayed syncs the bots got),
+// relayed messages per second, relay latency (send to arrival, with the bots' own pumping delay of
+// up to a millisecond), the main thread's work per frame without the sleep, and resident memory.
+// Usage: drux_bench_relay [bots, default 100] [cluster radius, default 50] [window seconds, default 10]
+#include "BareServerProcess.h"
+#include "ProcStat.h"
+#include "RelayBots.h"
+
+#include "harness/ServerProcess.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace
+{
+constexpr int ENTER_TIMEOUT_MS = 30000;
+constexpr int SETTLE_MS = 2000;
+constexpr int BARE_START_MS = 300;
+constexpr long FRAME_SLEEP_US = 5000;
+constexpr int MAX_WINDOW_SECONDS = 120;
+
+struct SCaseResult
+{
+    std::string strName;
+    bool bEntered = false;
+    int nSyncing = 0;
+    double dSeconds = 0.0;
+    SSwarmTally tally;       // over the window
+    long long nCpuNs = 0;    // the whole process
+    long long nMainNs = 0;   // its main thread
+    long long nBotsNs = 0;   // this process: the bots
+    long long nFrameP50 = 0, nFrameP99 = 0, nFrameMax = 0; // ns
+    size_t nFrames = 0;
+    long long nMerged = 0;
+    double dLatencyP50 = -1.0, dLatencyP99 = -1.0; // us
+    u64 qwUnmatched = 0;
+    long nRssKib = -1;
+
+    double RelayedPerSecond() const { return dSeconds > 0 ? (double)tally.qwSyncsReceived / dSeconds : 0.0; }
+    double CpuPerRelayedUs() const
+    {
+        return tally.qwSyncsReceived > 0 ? (double)nCpuNs / 1e3 / (double)tally.qwSyncsReceived : 0.0;
+    }
+};
+
+SSwarmTally Minus(const SSwarmTally& a, const SSwarmTally& b)
+{
+    return SSwarmTally{a.qwSyncsSent - b.qwSyncsSent, a.qwSyncsReceived - b.qwSyncsReceived,
+                       a.qwMessages - b.qwMessages, a.qwBytes - b.qwBytes};
+}
+
+// The bots in, a settling pause, then one window over the server process nPid.
+SCaseResult Measure(const char* szName, int nPid, u16 wPort, bool bJoin, const SSwarmConfig& config, int nSeconds)
+{
+    using Clock = std::chrono::steady_clock;
+    SCaseResult result;
+    result.strName = szName;
+    CRelayBots bots(config);
+    result.bEntered = bots.Enter(wPort, bJoin, ENTER_TIMEOUT_MS);
+    result.nSyncing = bots.Syncing();
+    if (!result.bEntered)
+        return result;
+    std::this_thread::sleep_for(std::chrono::milliseconds(SETTLE_MS));
+
+    CFrameSampler frames(nPid, FRAME_SLEEP_US);
+    const SSwarmTally tally0 = bots.Tally();
+    const SCpu cpu0 = ProcessCpu(nPid), main0 = MainThreadCpu(nPid), bots0 = ProcessCpu(getpid());
+    const Clock::time_point start = Clock::now();
+    frames.Start();
+    bots.StartLatency();
+    std::this_thread::sleep_for(std::chrono::seconds(nSeconds));
+    const SSwarmTally tally1 = bots.Tally();
+    const SCpu cpu1 = ProcessCpu(nPid), main1 = MainThreadCpu(nPid), bots1 = ProcessCpu(getpid());
+    const Clock::time_point end = Clock::now();
+    bots.StopLatency();
+    frames.Stop();
+
+    result.nSyncing = bots.Syncing();
+    result.dSeconds = std::chrono::duration<double>(end - start).count();
+    result.tally = Minus(tally1, tally0);
+    result.nCpuNs = cpu1.nRunNs - cpu0.nRunNs;
+    result.nMainNs = main1.nRunNs - main0.nRunNs;
+    result.nBotsNs = bots1.nRunNs - bots0.nRunNs;
+    result.nFrames = frames.FrameNs().size();
+    result.nMerged = frames.Merged();
+    result.nFrameP50 = Percentile(frames.FrameNs(), 0.50);
+    result.nFrameP99 = Percentile(frames.FrameNs(), 0.99);
+    result.nFrameMax = Percentile(frames.FrameNs(), 1.0);
+    result.dLatencyP50 = bots.LatencyUs(0.50);
+    result.dLatencyP99 = bots.LatencyUs(0.99);
+    result.qwUnmatched = bots.Unmatched();
+    result.nRssKib = ResidentKib(nPid);
+    return result;
+}
+
+SCaseResult MeasureBare(const char* szName, const char* szMode, const SSwarmConfig& config, int nSeconds)
+{
+    CBareServer bare;
+    const u16 wPort = FindFreeUdpPort();
+    if (wPort == 0 || !bare.Start(wPort, szMode))
+    {
+        SCaseResult failed;
+        failed.strName = szName;
+        return failed;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(BARE_START_MS));
+    return Measure(szName, bare.Pid(), wPort, false, config, nSeconds);
+}
+
+SCaseResult MeasureServer(const SSwarmConfig& config, int nSeconds)
+{
+    CServerProcess server;
+    ServerOptions opts;
+    opts.strServerCfg = "maxplayers 100\nbindhost 127.0.0.1\n";
+    if (!server.StartAndWait(opts))
+    {
+        fprintf(stderr, "the server did not start:\n%s\n", server.Output().c_str());
+        SCaseResult failed;
+        failed.strName = "game server";
+        return failed;
+    }
+    SCaseResult result = Measure("game server", server.Pid(), server.Port(), true, config, nSeconds);
+    server.Stop();
+    return result;
+}
+
+void Print(const SCaseResult& r, const SSwarmConfig& config)
+{
+    printf("\n== %s\n", r.strName.c_str());
+    if (!r.bEntered)
+    {
+        printf("   the bots did not all get in: %d of %d sync\n", r.nSyncing, config.nBots);
+        return;
+    }
+    const double dSent = (double)r.tally.qwSyncsSent / r.dSeconds;
+    const double dExpected = dSent * (double)(config.nBots - 1);
+    printf("   bots syncing %d of %d, window %.1f s, syncs sent %.0f/s\n", r.nSyncing, config.nBots, r.dSeconds, dSent);
+    printf("   relayed syncs received %.0f/s (%.1f%% of sent x other bots), all messages %.0f/s, %.2f MB/s\n",
+           r.RelayedPerSecond(), dExpected > 0 ? 100.0 * r.RelayedPerSecond() / dExpected : 0.0,
+           (double)r.tally.qwMessages / r.dSeconds, (double)r.tally.qwBytes / r.dSeconds / 1e6);
+    printf("   CPU: process %.0f ms (%.1f%% of a core), main thread %.0f ms; per relayed sync %.3f us\n",
+           r.nCpuNs / 1e6, 100.0 * (double)r.nCpuNs / 1e9 / r.dSeconds, r.nMainNs / 1e6, r.CpuPerRelayedUs());
+    printf("   frame work (main thread run time per frame, %zu frames, %lld spans of several left out): "
+           "p50 %.0f us, p99 %.0f us, max %.0f us\n",
+           r.nFrames, r.nMerged, r.nFrameP50 / 1e3, r.nFrameP99 / 1e3, r.nFrameMax / 1e3);
+    printf("   relay latency: p50 %.2f ms, p99 %.2f ms (%llu relayed syncs without a stamp of this run)\n",
+           r.dLatencyP50 / 1e3, r.dLatencyP99 / 1e3, (unsigned long long)r.qwUnmatched);
+    printf("   resident memory %.1f MiB; the bots' own process used %.1f%% of a core\n", r.nRssKib / 1024.0,
+           100.0 * (double)r.nBotsNs / 1e9 / r.dSeconds);
+}
+
+void PrintGoals(const SCaseResult& server, const SCaseResult& broadcast, const SCaseResult& each)
+{
+    printf("\n== against the goals\n");
+    if (!server.bEntered || server.CpuPerRelayedUs() <= 0)
+    {
+        printf("   no figures of the game server\n");
+        return;
+    }
+    for (const SCaseResult* pBare : {&broadcast, &each})
+    {
+        if (pBare->bEntered && pBare->CpuPerRelayedUs() > 0)
+            printf("   CPU per relayed sync: game server / %s = %.2f (goal at most 1.30)\n", pBare->strName.c_str(),
+                   server.CpuPerRelayedUs() / pBare->CpuPerRelayedUs());
+    }
+    printf("   frame work p99: %.2f ms (goal under 2 ms)\n", server.nFrameP99 / 1e6);
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    SSwarmConfig config;
+    config.nBots = argc > 1 ? atoi(argv[1]) : 100;
+    config.fRadius = argc > 2 ? (f32)atof(argv[2]) : 50.0f;
+    const int nSeconds = argc > 3 ? atoi(argv[3]) : 10;
+    if (config.nBots < 2 || config.nBots > 100 || !(config.fRadius >= 0.0f && config.fRadius <= 3000.0f) ||
+        nSeconds < 1 || nSeconds > MAX_WINDOW_SECONDS)
+    {
+        fprintf(stderr, "usage: %s [bots 2-100] [cluster radius 0-3000] [window seconds 1-%d]\n", argv[0],
+                MAX_WINDOW_SECONDS);
+        return 2;
+    }
+    printf("relay benchmark: %d bots, %d Hz on-foot sync, cluster radius %.0f around (%.1f, %.1f, %.1f), "
+           "%d s window per server\n",
+           config.nBots, config.nSyncHz, config.fRadius, config.fCentreX, config.fCentreY, config.fCentreZ, nSeconds);
+    fflush(stdout);
+
+    const SCaseResult broadcast = MeasureBare("bare relay (broadcast)", "relay", config, nSeconds);
+    Print(broadcast, config);
+    fflush(stdout);
+    const SCaseResult each = MeasureBare("bare relay (one send per receiver)", "relay-each", config, nSeconds);
+    Print(each, config);
+    fflush(stdout);
+    const SCaseResult server = MeasureServer(config, nSeconds);
+    Print(server, config);
+    PrintGoals(server, broadcast, each);
+    return broadcast.bEntered && each.bEntered && server.bEntered ? 0 : 1;
+}

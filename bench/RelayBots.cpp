@@ -1,0 +1,426 @@
+#include "RelayBots.h"
+
+#include "netclient/JoinClient.h"
+#include "network/Network.h"
+
+#include "BitStream.h"
+#include "MessageIdentifiers.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstring>
+#include <string>
+
+namespace
+{
+using Clock = std::chrono::steady_clock;
+
+constexpr int LOCAL_HOSTS = 10;          // bots spread over 127.0.0.1 to 127.0.0.10
+constexpr int CONNECT_STAGGER_MS = 15;   // the library answers only a few handshakes per address at once
+constexpr int PUMP_INTERVAL_US = 1000;
+constexpr int MAX_PUMP_SECONDS = 900;    // the bots fall silent after this, whatever the caller does
+constexpr f32 WALK_SPEED = 3.0f;         // units per second along each bot's circle
+constexpr f64 STAMP_UNIT_US = 10.0;      // the heading counts 10 us steps; 2^24 of them fit a float exactly
+constexpr u32 STAMP_MODULUS = 1u << 24;
+constexpr u32 LATENCY_BUCKETS = 50000;   // 10 us each, up to 500 ms; the last takes everything above
+constexpr u32 UNMATCHED_STEPS = 1000000; // a relay 10 s old is no relay of this run
+
+thread_local CSyncBot* t_pReceiving = nullptr;
+
+#pragma pack(push, 1)
+// The on-foot record as the client lays it out before it goes on the wire reversed.
+struct SOnFootRecord
+{
+    f32 fPosition[3];
+    f32 fHeading;
+    f32 fSpeed[3];
+    u16 wKeys;
+    u16 wSurfId;
+    u16 wAmmo;
+    u8 byHealth;
+    u8 byArmour;
+    u8 byAction;
+    u8 bySyncByte;
+    u8 byWeapon;
+    u8 bySyncFlags;
+};
+#pragma pack(pop)
+static_assert(sizeof(SOnFootRecord) == 40, "the on-foot record is 40 bytes on the wire");
+
+void Reverse(u8* pDst, const u8* pSrc, u32 nSize)
+{
+    for (u32 i = 0; i < nSize; ++i)
+        pDst[i] = pSrc[nSize - 1 - i];
+}
+
+std::string LocalHost(int nBot)
+{
+    return "127.0.0." + std::to_string(1 + nBot % LOCAL_HOSTS);
+}
+} // namespace
+
+/// Relay latencies of the bots of one pumping thread, 10 us per bucket.
+class CLatencyHistogram
+{
+public:
+    CLatencyHistogram() : m_Buckets(LATENCY_BUCKETS) {}
+    void Add(u32 nSteps)
+    {
+        if (!m_bRecording.load(std::memory_order_relaxed))
+            return;
+        if (nSteps >= UNMATCHED_STEPS)
+        {
+            m_qwUnmatched.fetch_add(1, std::memory_order_relaxed);
+            return;
+        }
+        std::atomic<u32>& bucket = m_Buckets[std::min(nSteps, LATENCY_BUCKETS - 1)];
+        bucket.store(bucket.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+    }
+    void SetRecording(bool bRecording) { m_bRecording.store(bRecording); }
+    u32 Bucket(u32 i) const { return m_Buckets[i].load(std::memory_order_relaxed); }
+    u64 Unmatched() const { return m_qwUnmatched.load(std::memory_order_relaxed); }
+
+private:
+    std::vector<std::atomic<u32>> m_Buckets;
+    std::atomic<u64> m_qwUnmatched{0};
+    std::atomic<bool> m_bRecording{false};
+};
+
+/// One bot. Everything but its counters belongs to the thread that pumps it.
+class CSyncBot
+{
+public:
+    enum EState : int
+    {
+        IDLE,
+        CONNECTING,
+        JOINING,
+        CHOOSING,
+        SPAWNING,
+        SYNCING,
+        LOST,
+    };
+
+    CSyncBot(int nIndex, const SSwarmConfig& config, Clock::time_point origin, CLatencyHistogram* pHistogram)
+        : m_nIndex(nIndex), m_Config(config), m_Origin(origin), m_pHistogram(pHistogram)
+    {
+        // Radii spread so the bots cover the circle evenly; the golden angle keeps them apart.
+        m_fOrbit = config.fRadius * std::sqrt(((f32)nIndex + 0.5f) / (f32)std::max(1, config.nBots));
+        m_fPhase = 2.39996f * (f32)nIndex;
+        m_fAngularSpeed = m_fOrbit > 1.0f ? WALK_SPEED / m_fOrbit : 0.0f;
+    }
+
+    /// Sets where and when the bot starts connecting; called before its thread pumps it.
+    void Schedule(u16 wPort, bool bJoin, Clock::time_point start)
+    {
+        m_wPort = wPort;
+        m_bJoin = bJoin;
+        m_Start = start;
+    }
+
+    void Tick(Clock::time_point now)
+    {
+        if (State() == IDLE && now >= m_Start)
+            StartConnecting();
+        if (!m_pNetwork)
+            return;
+        t_pReceiving = this;
+        m_pNetwork->Process();
+        t_pReceiving = nullptr;
+        if (State() == SYNCING && now >= m_NextSync)
+            SendSync(now);
+    }
+
+    /// Closes the connection and the library peer (the peer's shutdown waits a little).
+    void Close() { m_pNetwork.reset(); }
+
+    EState State() const { return (EState)m_nState.load(std::memory_order_relaxed); }
+    void AddTo(SSwarmTally& tally) const
+    {
+        tally.qwSyncsSent += m_qwSyncsSent.load(std::memory_order_relaxed);
+        tally.qwSyncsReceived += m_qwSyncsReceived.load(std::memory_order_relaxed);
+        tally.qwMessages += m_qwMessages.load(std::memory_order_relaxed);
+        tally.qwBytes += m_qwBytes.load(std::memory_order_relaxed);
+    }
+
+    static void OnMessage(i32, i32 nMessageId, const u8* pData, u32 nLength)
+    {
+        if (t_pReceiving)
+            t_pReceiving->Receive(nMessageId, pData, nLength);
+    }
+
+private:
+    void SetState(EState eState) { m_nState.store(eState, std::memory_order_relaxed); }
+
+    void StartConnecting()
+    {
+        m_pNetwork.reset(new CNetwork());
+        for (i32 nId = FIRST_HANDLER_ID; nId <= LAST_HANDLER_ID; ++nId)
+            m_pNetwork->RegisterHandler(nId, OnMessage);
+        const std::string strLocal = LocalHost(m_nIndex);
+        SetState(m_pNetwork->StartClient("127.0.0.1", m_wPort, "", strLocal.c_str()) ? CONNECTING : LOST);
+    }
+
+    void Send(ClientMsg eId, const std::vector<u8>& payload)
+    {
+        RakNet::BitStream stream;
+        CNetwork::WriteMessageIdAlways(&stream, (i32)eId);
+        if (!payload.empty())
+            stream.Write((const char*)payload.data(), (unsigned int)payload.size());
+        m_pNetwork->Send(-1, &stream, HIGH_PRIORITY, RELIABLE_ORDERED, 0);
+    }
+
+    void Receive(i32 nMessageId, const u8* pData, u32 nLength)
+    {
+        m_qwMessages.store(m_qwMessages.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+        m_qwBytes.store(m_qwBytes.load(std::memory_order_relaxed) + nLength + (nMessageId < 256 ? 1 : 2),
+                        std::memory_order_relaxed);
+        // Connection events carry the library's own ids, all below the handler range.
+        if (nMessageId < FIRST_HANDLER_ID)
+        {
+            if (nMessageId == ID_CONNECTION_REQUEST_ACCEPTED && State() == CONNECTING)
+                OnConnected();
+            else if (nMessageId != ID_CONNECTION_REQUEST_ACCEPTED)
+                SetState(LOST);
+            return;
+        }
+        switch (nMessageId)
+        {
+        case (i32)ServerMsg::ID_ONFOOT_SYNC:
+            OnRelayedSync(pData, nLength);
+            break;
+        case (i32)ServerMsg::ID_JOIN_ACCEPTED:
+            if (State() == JOINING)
+                Choose();
+            break;
+        case (i32)ServerMsg::ID_REQUEST_DONE:
+            if (State() == CHOOSING)
+                RequestSpawn();
+            break;
+        case (i32)ServerMsg::ID_SPAWN_ALLOWED:
+            if (State() == SPAWNING)
+                Spawned();
+            break;
+        default:
+            break;
+        }
+    }
+
+    void OnConnected()
+    {
+        if (!m_bJoin)
+        {
+            StartSyncing();
+            return;
+        }
+        JoinFields fields;
+        fields.strName = "Bot" + std::to_string(100 + m_nIndex);
+        Send(ClientMsg::ID_JOIN_REQUEST, BuildJoinRequest(fields));
+        SetState(JOINING);
+    }
+
+    void Choose()
+    {
+        Send(ClientMsg::ID_REQUEST_CLASS, {0}); // the class the server offers first
+        SetState(CHOOSING);
+    }
+
+    void RequestSpawn()
+    {
+        Send(ClientMsg::ID_REQUEST_SPAWN, {});
+        SetState(SPAWNING);
+    }
+
+    void Spawned()
+    {
+        Send(ClientMsg::ID_SPAWNED, {});
+        StartSyncing();
+    }
+
+    void StartSyncing()
+    {
+        // Each bot takes its own place in the send period, as real clients fall.
+        const auto period = std::chrono::microseconds(1000000 / std::max(1, m_Config.nSyncHz));
+        m_NextSync = Clock::now() + period * m_nIndex / std::max(1, m_Config.nBots);
+        SetState(SYNCING);
+    }
+
+    u32 StampNow(Clock::time_point now) const
+    {
+        const f64 dUs = (f64)std::chrono::duration_cast<std::chrono::microseconds>(now - m_Origin).count();
+        return (u32)(dUs / STAMP_UNIT_US) % STAMP_MODULUS;
+    }
+
+    void SendSync(Clock::time_point now)
+    {
+        const auto period = std::chrono::microseconds(1000000 / std::max(1, m_Config.nSyncHz));
+        if (std::chrono::duration_cast<std::chrono::seconds>(now - m_Origin).count() >= MAX_PUMP_SECONDS)
+            return;
+        m_NextSync += period;
+        if (m_NextSync < now)
+            m_NextSync = now + period; // fell behind: no burst to catch up
+        const f32 fSeconds = (f32)std::chrono::duration_cast<std::chrono::microseconds>(now - m_Origin).count() / 1e6f;
+        const f32 fAngle = m_fPhase + m_fAngularSpeed * fSeconds;
+        SOnFootRecord record = {};
+        record.fPosition[0] = m_Config.fCentreX + m_fOrbit * std::cos(fAngle);
+        record.fPosition[1] = m_Config.fCentreY + m_fOrbit * std::sin(fAngle);
+        record.fPosition[2] = m_Config.fCentreZ;
+        record.fHeading = (f32)StampNow(now);
+        record.fSpeed[0] = -WALK_SPEED * std::sin(fAngle) / 50.0f; // units per frame of the game
+        record.fSpeed[1] = WALK_SPEED * std::cos(fAngle) / 50.0f;
+        record.byHealth = 100;
+
+        u8 wire[4 + sizeof(SOnFootRecord)] = {}; // the acknowledged counter stays 0
+        Reverse(wire + 4, reinterpret_cast<const u8*>(&record), sizeof(record));
+        RakNet::BitStream stream;
+        CNetwork::WriteMessageIdAlways(&stream, (i32)ClientMsg::ID_ONFOOT_SYNC);
+        stream.Write((const char*)wire, (unsigned int)sizeof(wire));
+        m_pNetwork->Send(-1, &stream, HIGH_PRIORITY, UNRELIABLE_SEQUENCED, 0);
+        m_qwSyncsSent.store(m_qwSyncsSent.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+    }
+
+    // Slot, then the reversed record; the heading holds the sender's stamp.
+    void OnRelayedSync(const u8* pData, u32 nLength)
+    {
+        if (nLength < 1 + sizeof(SOnFootRecord))
+            return;
+        m_qwSyncsReceived.store(m_qwSyncsReceived.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+        SOnFootRecord record;
+        Reverse(reinterpret_cast<u8*>(&record), pData + 1, sizeof(record));
+        const f32 fStamp = record.fHeading;
+        const u32 nStamp = (std::isfinite(fStamp) && fStamp >= 0.0f && fStamp < (f32)STAMP_MODULUS) ? (u32)fStamp
+                                                                                                     : STAMP_MODULUS;
+        const u32 nNow = StampNow(Clock::now());
+        m_pHistogram->Add(nStamp == STAMP_MODULUS ? UNMATCHED_STEPS : (nNow - nStamp) % STAMP_MODULUS);
+    }
+
+    int m_nIndex;
+    SSwarmConfig m_Config;
+    Clock::time_point m_Origin;
+    CLatencyHistogram* m_pHistogram;
+    f32 m_fOrbit = 0.0f;
+    f32 m_fPhase = 0.0f;
+    f32 m_fAngularSpeed = 0.0f;
+    u16 m_wPort = 0;
+    bool m_bJoin = false;
+    Clock::time_point m_Start;
+    Clock::time_point m_NextSync;
+    std::unique_ptr<CNetwork> m_pNetwork;
+    std::atomic<int> m_nState{IDLE};
+    std::atomic<u64> m_qwSyncsSent{0};
+    std::atomic<u64> m_qwSyncsReceived{0};
+    std::atomic<u64> m_qwMessages{0};
+    std::atomic<u64> m_qwBytes{0};
+};
+
+CRelayBots::CRelayBots(const SSwarmConfig& config) : m_Config(config)
+{
+    m_Config.nThreads = std::max(1, std::min(m_Config.nThreads, m_Config.nBots));
+    const Clock::time_point origin = Clock::now();
+    for (int i = 0; i < m_Config.nThreads; ++i)
+        m_Histograms.emplace_back(new CLatencyHistogram());
+    for (int i = 0; i < m_Config.nBots; ++i)
+        m_Bots.emplace_back(new CSyncBot(i, m_Config, origin, m_Histograms[i % m_Config.nThreads].get()));
+}
+
+CRelayBots::~CRelayBots()
+{
+    m_bPumping.store(false);
+    for (std::thread& thread : m_Threads)
+        thread.join();
+}
+
+bool CRelayBots::Enter(u16 wPort, bool bJoin, int nTimeoutMs)
+{
+    if (!m_Threads.empty())
+        return false;
+    const Clock::time_point now = Clock::now();
+    for (size_t i = 0; i < m_Bots.size(); ++i)
+        m_Bots[i]->Schedule(wPort, bJoin, now + std::chrono::milliseconds(CONNECT_STAGGER_MS * (int)i));
+    m_bPumping.store(true);
+    for (int i = 0; i < m_Config.nThreads; ++i)
+        m_Threads.emplace_back([this, i] { Pump(i); });
+    const Clock::time_point deadline = now + std::chrono::milliseconds(nTimeoutMs);
+    while (Syncing() < m_Config.nBots && Clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    return Syncing() == m_Config.nBots;
+}
+
+void CRelayBots::Pump(int nThread)
+{
+    const Clock::time_point stop = Clock::now() + std::chrono::seconds(MAX_PUMP_SECONDS);
+    Clock::time_point next = Clock::now();
+    while (m_bPumping.load() && next < stop)
+    {
+        const Clock::time_point now = Clock::now();
+        for (size_t i = (size_t)nThread; i < m_Bots.size(); i += (size_t)m_Config.nThreads)
+            m_Bots[i]->Tick(now);
+        next += std::chrono::microseconds(PUMP_INTERVAL_US);
+        if (next < now)
+            next = now;
+        std::this_thread::sleep_until(next);
+    }
+    // The peers' shutdowns wait a little each; every thread closes its own bots at once.
+    for (size_t i = (size_t)nThread; i < m_Bots.size(); i += (size_t)m_Config.nThreads)
+        m_Bots[i]->Close();
+}
+
+int CRelayBots::Syncing() const
+{
+    int nSyncing = 0;
+    for (const auto& pBot : m_Bots)
+        nSyncing += pBot->State() == CSyncBot::SYNCING ? 1 : 0;
+    return nSyncing;
+}
+
+SSwarmTally CRelayBots::Tally() const
+{
+    SSwarmTally tally;
+    for (const auto& pBot : m_Bots)
+        pBot->AddTo(tally);
+    return tally;
+}
+
+void CRelayBots::StartLatency()
+{
+    for (auto& pHistogram : m_Histograms)
+        pHistogram->SetRecording(true);
+}
+
+void CRelayBots::StopLatency()
+{
+    for (auto& pHistogram : m_Histograms)
+        pHistogram->SetRecording(false);
+}
+
+double CRelayBots::LatencyUs(double dFraction) const
+{
+    std::vector<u64> merged(LATENCY_BUCKETS, 0);
+    u64 qwTotal = 0;
+    for (const auto& pHistogram : m_Histograms)
+        for (u32 i = 0; i < LATENCY_BUCKETS; ++i)
+        {
+            merged[i] += pHistogram->Bucket(i);
+            qwTotal += pHistogram->Bucket(i);
+        }
+    if (qwTotal == 0)
+        return -1.0;
+    const u64 qwRank = std::min(qwTotal - 1, (u64)(dFraction * (double)(qwTotal - 1) + 0.5));
+    u64 qwSeen = 0;
+    for (u32 i = 0; i < LATENCY_BUCKETS; ++i)
+    {
+        qwSeen += merged[i];
+        if (qwSeen > qwRank)
+            return ((double)i + 0.5) * STAMP_UNIT_US;
+    }
+    return (double)LATENCY_BUCKETS * STAMP_UNIT_US;
+}
+
+u64 CRelayBots::Unmatched() const
+{
+    u64 qwUnmatched = 0;
+    for (const auto& pHistogram : m_Histograms)
+        qwUnmatched += pHistogram->Unmatched();
+    return qwUnmatched;
+}

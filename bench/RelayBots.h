@@ -1,0 +1,69 @@
+// Bots for the relay benchmark: real clients of the network layer's client mode, a few per
+// pumping thread, that get in (connect; against the game server also join and spawn), then send
+// on-foot sync at a steady rate while moving inside a circle, and read everything that arrives.
+// Each sync carries its send time in the heading, which the server keeps, so the relayed copies
+// tell how long the relay took.
+#pragma once
+
+#include "platform/Types.h"
+
+#include <atomic>
+#include <memory>
+#include <thread>
+#include <vector>
+
+struct SSwarmConfig
+{
+    int nBots = 100;
+    f32 fRadius = 50.0f; // every bot stays within this distance of the centre
+    f32 fCentreX = -657.786f;
+    f32 fCentreY = 762.576f;
+    f32 fCentreZ = 11.601f;
+    int nSyncHz = 30;
+    int nThreads = 4;
+};
+
+/// What the bots have sent and received so far.
+struct SSwarmTally
+{
+    u64 qwSyncsSent = 0;
+    u64 qwSyncsReceived = 0; // on-foot syncs of other players
+    u64 qwMessages = 0;      // every message
+    u64 qwBytes = 0;         // their ids and payloads
+};
+
+class CSyncBot;
+class CLatencyHistogram;
+
+class CRelayBots
+{
+public:
+    explicit CRelayBots(const SSwarmConfig& config);
+    /// Stops the pumping and closes every connection.
+    ~CRelayBots();
+    CRelayBots(const CRelayBots&) = delete;
+    CRelayBots& operator=(const CRelayBots&) = delete;
+
+    /// Starts the bots toward the server on the port: with bJoin they join and spawn, else they
+    /// only connect. True once every bot sends sync, false when that took longer than the time-out.
+    bool Enter(u16 wPort, bool bJoin, int nTimeoutMs);
+    /// How many bots send sync now.
+    int Syncing() const;
+    SSwarmTally Tally() const;
+    /// Relay latencies are kept only between these two calls.
+    void StartLatency();
+    void StopLatency();
+    /// The latency at the fraction (0 to 1) of the kept ones, in microseconds; -1 without any.
+    double LatencyUs(double dFraction) const;
+    /// Relayed syncs whose stamp was no send time of this run.
+    u64 Unmatched() const;
+
+private:
+    void Pump(int nThread);
+
+    SSwarmConfig m_Config;
+    std::vector<std::unique_ptr<CLatencyHistogram>> m_Histograms; // one per pumping thread
+    std::vector<std::unique_ptr<CSyncBot>> m_Bots;
+    std::vector<std::thread> m_Threads;
+    std::atomic<bool> m_bPumping{false};
+};

@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# Builds the server, the bare library server and the relay benchmark into BUILD_DIR (default
+# build/, configured with the tests and benchmarks), then runs the benchmark. The arguments are
+# the number of bots (default 100), the radius of the circle they move in (default 50) and the
+# length of each server's measuring window in seconds (default 10). Nothing here runs in CI.
+set -euo pipefail
+TOP=$(cd "$(dirname "$0")/.." && pwd)
+BUILD_DIR=${BUILD_DIR:-$TOP/build}
+cmake -S "$TOP" -B "$BUILD_DIR" -G Ninja -DDRUX_BUILD_TESTS=ON -DDRUX_BUILD_BENCH=ON >/dev/null
+cmake --build "$BUILD_DIR" --parallel "${JOBS:-4}" --target drux-server drux_bench_bare_server drux_bench_relay
+exec "$BUILD_DIR/bench/drux_bench_relay" "$@"
