@@ -10,12 +10,14 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <sys/resource.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
 namespace
 {
 constexpr long SAMPLE_INTERVAL_US = 100;
+constexpr int SAMPLER_NICE = -10;
 
 // utime and stime are fields 14 and 15; the name in field 2 may hold blanks, so count after ')'.
 long long StatTicks(const std::string& strStatPath)
@@ -147,6 +149,8 @@ void CFrameSampler::Stop()
 
 void CFrameSampler::Loop()
 {
+    // A sampler that misses a sleep merges two frames; ahead of the bots' threads it misses fewer.
+    setpriority(PRIO_PROCESS, (id_t)syscall(SYS_gettid), SAMPLER_NICE);
     using Clock = std::chrono::steady_clock;
     const std::string strTask = "/proc/" + std::to_string(m_nPid) + "/task/" + std::to_string(m_nPid);
     bool bHaveLast = false;

@@ -4,6 +4,7 @@
 // relayed messages per second, relay latency (send to arrival, with the bots' own pumping delay of
 // up to a millisecond), the main thread's work per frame without the sleep, and resident memory.
 // Usage: drux_bench_relay [bots, default 100] [cluster radius, default 50] [window seconds, default 10]
+// With DRUX_RELAY_PERF set to a folder, perf records each server over its window into that folder.
 #include "BareServerProcess.h"
 #include "ProcStat.h"
 #include "RelayBots.h"
@@ -11,11 +12,13 @@
 #include "harness/ServerProcess.h"
 
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
 #include <thread>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -51,6 +54,39 @@ struct SCaseResult
     }
 };
 
+// perf attached to a server for one window, when DRUX_RELAY_PERF names a folder for its data.
+class CPerfRecord
+{
+public:
+    CPerfRecord(int nPid, const std::string& strCase)
+    {
+        const char* szFolder = getenv("DRUX_RELAY_PERF");
+        if (!szFolder || !*szFolder)
+            return;
+        const std::string strOut = std::string(szFolder) + "/" + strCase + ".data";
+        const std::string strPid = std::to_string(nPid);
+        m_nPid = fork();
+        if (m_nPid == 0)
+        {
+            execlp("perf", "perf", "record", "-q", "-F", "499", "--call-graph", "dwarf", "-p", strPid.c_str(), "-o",
+                   strOut.c_str(), (char*)nullptr);
+            _exit(127);
+        }
+    }
+    ~CPerfRecord()
+    {
+        if (m_nPid <= 0)
+            return;
+        kill(m_nPid, SIGINT);
+        waitpid(m_nPid, nullptr, 0);
+    }
+    CPerfRecord(const CPerfRecord&) = delete;
+    CPerfRecord& operator=(const CPerfRecord&) = delete;
+
+private:
+    int m_nPid = -1;
+};
+
 SSwarmTally Minus(const SSwarmTally& a, const SSwarmTally& b)
 {
     return SSwarmTally{a.qwSyncsSent - b.qwSyncsSent, a.qwSyncsReceived - b.qwSyncsReceived,
@@ -58,7 +94,8 @@ SSwarmTally Minus(const SSwarmTally& a, const SSwarmTally& b)
 }
 
 // The bots in, a settling pause, then one window over the server process nPid.
-SCaseResult Measure(const char* szName, int nPid, u16 wPort, bool bJoin, const SSwarmConfig& config, int nSeconds)
+SCaseResult Measure(const char* szName, const char* szFile, int nPid, u16 wPort, bool bJoin, const SSwarmConfig& config,
+                    int nSeconds)
 {
     using Clock = std::chrono::steady_clock;
     SCaseResult result;
@@ -71,6 +108,7 @@ SCaseResult Measure(const char* szName, int nPid, u16 wPort, bool bJoin, const S
     std::this_thread::sleep_for(std::chrono::milliseconds(SETTLE_MS));
 
     CFrameSampler frames(nPid, FRAME_SLEEP_US);
+    std::unique_ptr<CPerfRecord> pPerf(new CPerfRecord(nPid, szFile));
     const SSwarmTally tally0 = bots.Tally();
     const SCpu cpu0 = ProcessCpu(nPid), main0 = MainThreadCpu(nPid), bots0 = ProcessCpu(getpid());
     const Clock::time_point start = Clock::now();
@@ -82,6 +120,7 @@ SCaseResult Measure(const char* szName, int nPid, u16 wPort, bool bJoin, const S
     const Clock::time_point end = Clock::now();
     bots.StopLatency();
     frames.Stop();
+    pPerf.reset();
 
     result.nSyncing = bots.Syncing();
     result.dSeconds = std::chrono::duration<double>(end - start).count();
@@ -112,7 +151,7 @@ SCaseResult MeasureBare(const char* szName, const char* szMode, const SSwarmConf
         return failed;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(BARE_START_MS));
-    return Measure(szName, bare.Pid(), wPort, false, config, nSeconds);
+    return Measure(szName, szMode, bare.Pid(), wPort, false, config, nSeconds);
 }
 
 SCaseResult MeasureServer(const SSwarmConfig& config, int nSeconds)
@@ -127,7 +166,7 @@ SCaseResult MeasureServer(const SSwarmConfig& config, int nSeconds)
         failed.strName = "game server";
         return failed;
     }
-    SCaseResult result = Measure("game server", server.Pid(), server.Port(), true, config, nSeconds);
+    SCaseResult result = Measure("game server", "server", server.Pid(), server.Port(), true, config, nSeconds);
     server.Stop();
     return result;
 }
