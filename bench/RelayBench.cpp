@@ -46,6 +46,7 @@ struct SCaseResult
     double dLatencyP50 = -1.0, dLatencyP99 = -1.0; // us
     u64 qwUnmatched = 0;
     long nRssKib = -1;
+    double dLoad = -1.0; // the machine's one-minute load average at the window's end
 
     double RelayedPerSecond() const { return dSeconds > 0 ? (double)tally.qwSyncsReceived / dSeconds : 0.0; }
     double CpuPerRelayedUs() const
@@ -86,6 +87,18 @@ public:
 private:
     int m_nPid = -1;
 };
+
+double LoadAverage()
+{
+    double dLoad = -1.0;
+    if (FILE* pFile = fopen("/proc/loadavg", "r"))
+    {
+        if (fscanf(pFile, "%lf", &dLoad) != 1)
+            dLoad = -1.0;
+        fclose(pFile);
+    }
+    return dLoad;
+}
 
 SSwarmTally Minus(const SSwarmTally& a, const SSwarmTally& b)
 {
@@ -137,6 +150,7 @@ SCaseResult Measure(const char* szName, const char* szFile, int nPid, u16 wPort,
     result.dLatencyP99 = bots.LatencyUs(0.99);
     result.qwUnmatched = bots.Unmatched();
     result.nRssKib = ResidentKib(nPid);
+    result.dLoad = LoadAverage();
     return result;
 }
 
@@ -181,7 +195,8 @@ void Print(const SCaseResult& r, const SSwarmConfig& config)
     }
     const double dSent = (double)r.tally.qwSyncsSent / r.dSeconds;
     const double dExpected = dSent * (double)(config.nBots - 1);
-    printf("   bots syncing %d of %d, window %.1f s, syncs sent %.0f/s\n", r.nSyncing, config.nBots, r.dSeconds, dSent);
+    printf("   bots syncing %d of %d, window %.1f s, syncs sent %.0f/s, machine load %.1f\n", r.nSyncing, config.nBots,
+           r.dSeconds, dSent, r.dLoad);
     printf("   relayed syncs received %.0f/s (%.1f%% of sent x other bots), all messages %.0f/s, %.2f MB/s\n",
            r.RelayedPerSecond(), dExpected > 0 ? 100.0 * r.RelayedPerSecond() / dExpected : 0.0,
            (double)r.tally.qwMessages / r.dSeconds, (double)r.tally.qwBytes / r.dSeconds / 1e6);
