@@ -13,6 +13,7 @@ void FillPluginFuncs(PluginFuncs* pFuncs)
     BindKeyBindPluginFuncs(pFuncs);
     BindMarkerPluginFuncs(pFuncs);
     BindRadioPluginFuncs(pFuncs);
+    BindPlayerSpawnPluginFuncs(pFuncs);
 }
 
 const PluginFuncs* GetFilledPluginFuncs()
