@@ -15,3 +15,24 @@ CStreamer::~CStreamer()
 void CStreamer::RemovePlayer(CPlayer* /*pPlayer*/)
 {
 }
+
+// Until the stream lists exist nobody has anything streamed in.
+bool CStreamer::IsPlayerStreamedIn(const CPlayer* /*pViewer*/, const CPlayer* /*pPlayer*/) const
+{
+    return false;
+}
+
+bool CStreamer::IsVehicleStreamedIn(const CPlayer* /*pViewer*/, i32 /*nVehicleId*/) const
+{
+    return false;
+}
+
+bool CStreamer::IsObjectStreamedIn(const CPlayer* /*pViewer*/, i32 /*nObjectId*/) const
+{
+    return false;
+}
+
+void CStreamer::ForEachPlayerStreamingPlayer(CPlayer* /*pPlayer*/, StreamerPlayerCallback /*pfnCallback*/,
+                                             void* /*pContext*/)
+{
+}
