@@ -16,7 +16,7 @@ bool ReadRecordBlock(CMessageReader& reader, T& record, const char* szField)
     u8 abBlock[sizeof(T)];
     if (!reader.ReadBytes(abBlock, sizeof(T), szField))
         return false;
-    record = ReadReversedRecord<T>(abBlock);
+    ReverseBlock(reinterpret_cast<u8*>(&record), abBlock, sizeof(T));
     return true;
 }
 

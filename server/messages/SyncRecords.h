@@ -8,8 +8,10 @@
 #include "math/Vector.h"
 
 #pragma pack(push, 1)
+// The records holding vectors are kept 4-aligned wherever they are stored, so their vectors can be
+// used in place; packing alone would let them start at any byte.
 /// A player on foot.
-struct OnFootSyncData
+struct alignas(4) OnFootSyncData
 {
     CVector vecPosition; // the offset from the surfed entity while surfing
     f32 fHeading;
@@ -26,7 +28,7 @@ struct OnFootSyncData
 };
 
 /// Follows the on-foot record while the player aims.
-struct AimSyncData
+struct alignas(4) AimSyncData
 {
     CVector vecAimDirection;
     CVector vecAimPosition;
@@ -61,7 +63,8 @@ struct FarPlayerRecord
     i16 nZ;
 };
 
-/// A vehicle's synchronised state, exchanged with the player who synchronises it.
+/// A vehicle's synchronised state, exchanged with the player who synchronises it. Its size leaves it
+/// byte-aligned: a variable of it that is used in place is declared alignas(4).
 struct VehicleSyncData
 {
     CVector vecPosition;

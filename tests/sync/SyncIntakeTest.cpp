@@ -75,7 +75,7 @@ TEST_F(SyncIntake, WithoutASpawnOrDuringTheHoldOnlyTheSyncTimeMoves)
     data.byArmour = 50;
     AimSyncData aim{};
     DriverSyncData driver{};
-    VehicleSyncData vehicle{};
+    alignas(4) VehicleSyncData vehicle{};
     PassengerSyncData passenger{};
     for (CPlayer* pPlayer : {pWaiting, pHeld})
     {

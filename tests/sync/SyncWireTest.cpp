@@ -63,7 +63,7 @@ TEST(SyncWire, EveryRelayedKindIsTheSlotAndItsRecords)
     aim.vecAimDirection.x = 2.0f; // a record's first field goes last
     DriverSyncData driver{};
     driver.wGameKeys = 0x2233;
-    VehicleSyncData vehicle{};
+    alignas(4) VehicleSyncData vehicle{};
     vehicle.vecPosition.x = 2.0f;
     PassengerSyncData passenger{};
     passenger.wVehicleId = 0x0405;
@@ -128,14 +128,14 @@ template <typename T>
 void ExpectReadBack(bool (*pfnRead)(CMessageReader&, T&), const T& record)
 {
     std::vector<u8> bytes = Reversed(record);
-    T read{};
+    alignas(4) T read{};
     CMessageReader whole(bytes.data(), (u32)bytes.size());
     ASSERT_TRUE(pfnRead(whole, read));
     EXPECT_EQ(memcmp(&read, &record, sizeof(T)), 0);
 
-    T untouched;
+    alignas(4) T untouched;
     memset(&untouched, 0xA5, sizeof(T));
-    T copy = untouched;
+    alignas(4) T copy = untouched;
     CMessageReader shortOne(bytes.data(), (u32)bytes.size() - 1);
     EXPECT_FALSE(pfnRead(shortOne, copy));
     EXPECT_EQ(memcmp(&copy, &untouched, sizeof(T)), 0);
@@ -149,7 +149,7 @@ TEST(SyncWire, ReadersTakeWholeRecordsOnly)
     onFoot.bySyncFlags = 3;
     AimSyncData aim{CVector(0.0f, 1.0f, 0.0f), CVector(4.0f, 5.0f, 6.0f)};
     DriverSyncData driver{0x0102, 258, 500, 90, 40, 31};
-    VehicleSyncData vehicle{};
+    alignas(4) VehicleSyncData vehicle{};
     vehicle.vecPosition = CVector(10.0f, 20.0f, 30.0f);
     vehicle.fHealth = 1000.0f;
     vehicle.wSyncWord = 0xBEEF;

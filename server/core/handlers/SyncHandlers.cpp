@@ -63,7 +63,7 @@ void HandleDriverSync(i32 nSlot, i32 /*nMessageId*/, const u8* pData, u32 nLengt
 {
     u32 dwCounter = 0;
     DriverSyncData driver;
-    VehicleSyncData vehicle;
+    alignas(4) VehicleSyncData vehicle; // its position is clamped in place
     if (!ReadSync(pData, nLength, dwCounter,
                   [&](CMessageReader& r) { return ReadDriverSyncData(r, driver) && ReadVehicleSyncData(r, vehicle); }))
         return;
