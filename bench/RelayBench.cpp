@@ -3,7 +3,10 @@
 // relayed on-foot sync (the process's run time over the window / the relayed syncs the bots got),
 // relayed messages per second, relay latency (send to arrival, with the bots' own pumping delay of
 // up to a millisecond), the main thread's work per frame without the sleep, and resident memory.
+// The machine's other load moves single windows a lot, so the servers are measured in turn for a few
+// rounds and the median of each figure closes the report.
 // Usage: drux_bench_relay [bots, default 100] [cluster radius, default 50] [window seconds, default 10]
+//                         [rounds, default 3]
 // With DRUX_RELAY_PERF set to a folder, perf records each server over its window into that folder.
 #include "BareServerProcess.h"
 #include "ProcStat.h"
@@ -11,6 +14,7 @@
 
 #include "harness/ServerProcess.h"
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -29,6 +33,7 @@ constexpr int SETTLE_MS = 2000;
 constexpr int BARE_START_MS = 300;
 constexpr long FRAME_SLEEP_US = 5000;
 constexpr int MAX_WINDOW_SECONDS = 120;
+constexpr int MAX_ROUNDS = 10;
 
 struct SCaseResult
 {
@@ -45,6 +50,7 @@ struct SCaseResult
     long long nMerged = 0;
     double dLatencyP50 = -1.0, dLatencyP99 = -1.0; // us
     u64 qwUnmatched = 0;
+    double dSendersHeard = 0.0;
     long nRssKib = -1;
     double dLoad = -1.0; // the machine's one-minute load average at the window's end
 
@@ -107,7 +113,7 @@ SSwarmTally Minus(const SSwarmTally& a, const SSwarmTally& b)
 }
 
 // The bots in, a settling pause, then one window over the server process nPid.
-SCaseResult Measure(const char* szName, const char* szFile, int nPid, u16 wPort, bool bJoin, const SSwarmConfig& config,
+SCaseResult Measure(const char* szName, const std::string& strFile, int nPid, u16 wPort, bool bJoin, const SSwarmConfig& config,
                     int nSeconds)
 {
     using Clock = std::chrono::steady_clock;
@@ -121,7 +127,7 @@ SCaseResult Measure(const char* szName, const char* szFile, int nPid, u16 wPort,
     std::this_thread::sleep_for(std::chrono::milliseconds(SETTLE_MS));
 
     CFrameSampler frames(nPid, FRAME_SLEEP_US);
-    std::unique_ptr<CPerfRecord> pPerf(new CPerfRecord(nPid, szFile));
+    std::unique_ptr<CPerfRecord> pPerf(new CPerfRecord(nPid, strFile));
     const SSwarmTally tally0 = bots.Tally();
     const SCpu cpu0 = ProcessCpu(nPid), main0 = MainThreadCpu(nPid), bots0 = ProcessCpu(getpid());
     const Clock::time_point start = Clock::now();
@@ -149,12 +155,14 @@ SCaseResult Measure(const char* szName, const char* szFile, int nPid, u16 wPort,
     result.dLatencyP50 = bots.LatencyUs(0.50);
     result.dLatencyP99 = bots.LatencyUs(0.99);
     result.qwUnmatched = bots.Unmatched();
+    result.dSendersHeard = bots.SendersHeard();
     result.nRssKib = ResidentKib(nPid);
     result.dLoad = LoadAverage();
     return result;
 }
 
-SCaseResult MeasureBare(const char* szName, const char* szMode, const SSwarmConfig& config, int nSeconds)
+SCaseResult MeasureBare(const char* szName, const char* szMode, const std::string& strRound, const SSwarmConfig& config,
+                        int nSeconds)
 {
     CBareServer bare;
     const u16 wPort = FindFreeUdpPort();
@@ -165,10 +173,10 @@ SCaseResult MeasureBare(const char* szName, const char* szMode, const SSwarmConf
         return failed;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(BARE_START_MS));
-    return Measure(szName, szMode, bare.Pid(), wPort, false, config, nSeconds);
+    return Measure(szName, szMode + strRound, bare.Pid(), wPort, false, config, nSeconds);
 }
 
-SCaseResult MeasureServer(const SSwarmConfig& config, int nSeconds)
+SCaseResult MeasureServer(const std::string& strRound, const SSwarmConfig& config, int nSeconds)
 {
     CServerProcess server;
     ServerOptions opts;
@@ -180,7 +188,7 @@ SCaseResult MeasureServer(const SSwarmConfig& config, int nSeconds)
         failed.strName = "game server";
         return failed;
     }
-    SCaseResult result = Measure("game server", "server", server.Pid(), server.Port(), true, config, nSeconds);
+    SCaseResult result = Measure("game server", "server" + strRound, server.Pid(), server.Port(), true, config, nSeconds);
     server.Stop();
     return result;
 }
@@ -200,6 +208,7 @@ void Print(const SCaseResult& r, const SSwarmConfig& config)
     printf("   relayed syncs received %.0f/s (%.1f%% of sent x other bots), all messages %.0f/s, %.2f MB/s\n",
            r.RelayedPerSecond(), dExpected > 0 ? 100.0 * r.RelayedPerSecond() / dExpected : 0.0,
            (double)r.tally.qwMessages / r.dSeconds, (double)r.tally.qwBytes / r.dSeconds / 1e6);
+    printf("   each bot heard %.1f of the %d others\n", r.dSendersHeard, config.nBots - 1);
     printf("   CPU: process %.0f ms (%.1f%% of a core), main thread %.0f ms; per relayed sync %.3f us\n",
            r.nCpuNs / 1e6, 100.0 * (double)r.nCpuNs / 1e9 / r.dSeconds, r.nMainNs / 1e6, r.CpuPerRelayedUs());
     printf("   frame work (main thread run time per frame, %zu frames, %lld spans of several left out): "
@@ -211,21 +220,79 @@ void Print(const SCaseResult& r, const SSwarmConfig& config)
            100.0 * (double)r.nBotsNs / 1e9 / r.dSeconds);
 }
 
-void PrintGoals(const SCaseResult& server, const SCaseResult& broadcast, const SCaseResult& each)
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0.0 : values[values.size() / 2];
+}
+
+/// One server's rounds summed up: the median of each figure over the rounds that got in.
+struct SCaseSummary
+{
+    std::string strName;
+    int nRounds = 0;
+    double dCpuPerRelayedUs = 0, dRelayedPerSecond = 0, dLatencyP50 = 0, dLatencyP99 = 0;
+    double dFrameP50 = 0, dFrameP99 = 0, dFrameMax = 0, dRssMib = 0;
+};
+
+SCaseSummary Summarise(const std::vector<SCaseResult>& rounds)
+{
+    SCaseSummary summary;
+    std::vector<double> cpu, relayed, p50, p99, f50, f99, fmax, rss;
+    for (const SCaseResult& r : rounds)
+    {
+        summary.strName = r.strName;
+        if (!r.bEntered || r.tally.qwSyncsReceived == 0)
+            continue;
+        ++summary.nRounds;
+        cpu.push_back(r.CpuPerRelayedUs());
+        relayed.push_back(r.RelayedPerSecond());
+        p50.push_back(r.dLatencyP50 / 1e3);
+        p99.push_back(r.dLatencyP99 / 1e3);
+        f50.push_back(r.nFrameP50 / 1e6);
+        f99.push_back(r.nFrameP99 / 1e6);
+        fmax.push_back(r.nFrameMax / 1e6);
+        rss.push_back(r.nRssKib / 1024.0);
+    }
+    summary.dCpuPerRelayedUs = Median(cpu);
+    summary.dRelayedPerSecond = Median(relayed);
+    summary.dLatencyP50 = Median(p50);
+    summary.dLatencyP99 = Median(p99);
+    summary.dFrameP50 = Median(f50);
+    summary.dFrameP99 = Median(f99);
+    summary.dFrameMax = Median(fmax);
+    summary.dRssMib = Median(rss);
+    return summary;
+}
+
+void PrintSummary(const std::vector<SCaseSummary>& cases, int nRounds)
+{
+    printf("\n== summary: the median of each figure over %d round(s)\n", nRounds);
+    printf("   %-36s %6s %12s %11s %17s %23s %8s\n", "", "rounds", "CPU/relayed", "relayed/s",
+           "latency p50/p99", "frame work p50/p99/max", "RSS");
+    for (const SCaseSummary& c : cases)
+        printf("   %-36s %6d %9.3f us %11.0f %7.2f/%6.2f ms %6.2f/%5.2f/%5.2f ms %4.1f MiB\n", c.strName.c_str(), c.nRounds,
+               c.dCpuPerRelayedUs, c.dRelayedPerSecond, c.dLatencyP50, c.dLatencyP99, c.dFrameP50, c.dFrameP99,
+               c.dFrameMax, c.dRssMib);
+}
+
+// The last summary is the game server's; the ones before it the bare relays'.
+void PrintGoals(const std::vector<SCaseSummary>& cases)
 {
     printf("\n== against the goals\n");
-    if (!server.bEntered || server.CpuPerRelayedUs() <= 0)
+    const SCaseSummary& server = cases.back();
+    if (server.nRounds == 0)
     {
         printf("   no figures of the game server\n");
         return;
     }
-    for (const SCaseResult* pBare : {&broadcast, &each})
+    for (size_t i = 0; i + 1 < cases.size(); ++i)
     {
-        if (pBare->bEntered && pBare->CpuPerRelayedUs() > 0)
-            printf("   CPU per relayed sync: game server / %s = %.2f (goal at most 1.30)\n", pBare->strName.c_str(),
-                   server.CpuPerRelayedUs() / pBare->CpuPerRelayedUs());
+        if (cases[i].nRounds > 0 && cases[i].dCpuPerRelayedUs > 0)
+            printf("   CPU per relayed sync: game server / %s = %.2f (goal at most 1.30)\n", cases[i].strName.c_str(),
+                   server.dCpuPerRelayedUs / cases[i].dCpuPerRelayedUs);
     }
-    printf("   frame work p99: %.2f ms (goal under 2 ms)\n", server.nFrameP99 / 1e6);
+    printf("   frame work p99: %.2f ms (goal under 2 ms)\n", server.dFrameP99);
 }
 } // namespace
 
@@ -235,26 +302,40 @@ int main(int argc, char** argv)
     config.nBots = argc > 1 ? atoi(argv[1]) : 100;
     config.fRadius = argc > 2 ? (f32)atof(argv[2]) : 50.0f;
     const int nSeconds = argc > 3 ? atoi(argv[3]) : 10;
+    const int nRounds = argc > 4 ? atoi(argv[4]) : 3;
     if (config.nBots < 2 || config.nBots > 100 || !(config.fRadius >= 0.0f && config.fRadius <= 3000.0f) ||
-        nSeconds < 1 || nSeconds > MAX_WINDOW_SECONDS)
+        nSeconds < 1 || nSeconds > MAX_WINDOW_SECONDS || nRounds < 1 || nRounds > MAX_ROUNDS)
     {
-        fprintf(stderr, "usage: %s [bots 2-100] [cluster radius 0-3000] [window seconds 1-%d]\n", argv[0],
-                MAX_WINDOW_SECONDS);
+        fprintf(stderr, "usage: %s [bots 2-100] [cluster radius 0-3000] [window seconds 1-%d] [rounds 1-%d]\n",
+                argv[0], MAX_WINDOW_SECONDS, MAX_ROUNDS);
         return 2;
     }
     printf("relay benchmark: %d bots, %d Hz on-foot sync, cluster radius %.0f around (%.1f, %.1f, %.1f), "
-           "%d s window per server\n",
-           config.nBots, config.nSyncHz, config.fRadius, config.fCentreX, config.fCentreY, config.fCentreZ, nSeconds);
+           "%d s window per server, %d round(s)\n",
+           config.nBots, config.nSyncHz, config.fRadius, config.fCentreX, config.fCentreY, config.fCentreZ, nSeconds,
+           nRounds);
     fflush(stdout);
 
-    const SCaseResult broadcast = MeasureBare("bare relay (broadcast)", "relay", config, nSeconds);
-    Print(broadcast, config);
-    fflush(stdout);
-    const SCaseResult each = MeasureBare("bare relay (one send per receiver)", "relay-each", config, nSeconds);
-    Print(each, config);
-    fflush(stdout);
-    const SCaseResult server = MeasureServer(config, nSeconds);
-    Print(server, config);
-    PrintGoals(server, broadcast, each);
-    return broadcast.bEntered && each.bEntered && server.bEntered ? 0 : 1;
+    std::vector<std::vector<SCaseResult>> rounds(3); // broadcast, one send per receiver, game server
+    bool bAllIn = true;
+    for (int nRound = 1; nRound <= nRounds; ++nRound)
+    {
+        printf("\n######## round %d of %d\n", nRound, nRounds);
+        const std::string strRound = "-" + std::to_string(nRound);
+        rounds[0].push_back(MeasureBare("bare relay (broadcast)", "relay", strRound, config, nSeconds));
+        rounds[1].push_back(MeasureBare("bare relay (one send per receiver)", "relay-each", strRound, config, nSeconds));
+        rounds[2].push_back(MeasureServer(strRound, config, nSeconds));
+        for (const auto& results : rounds)
+        {
+            Print(results.back(), config);
+            bAllIn = bAllIn && results.back().bEntered;
+        }
+        fflush(stdout);
+    }
+    std::vector<SCaseSummary> summaries;
+    for (const auto& results : rounds)
+        summaries.push_back(Summarise(results));
+    PrintSummary(summaries, nRounds);
+    PrintGoals(summaries);
+    return bAllIn ? 0 : 1;
 }

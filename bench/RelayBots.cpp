@@ -144,6 +144,20 @@ public:
         tally.qwBytes += m_qwBytes.load(std::memory_order_relaxed);
     }
 
+    /// How many other bots' syncs it received since the last ForgetSenders.
+    int SendersHeard() const
+    {
+        int nHeard = 0;
+        for (const std::atomic<u64>& word : m_qwHeard)
+            nHeard += __builtin_popcountll(word.load(std::memory_order_relaxed));
+        return nHeard;
+    }
+    void ForgetSenders()
+    {
+        for (std::atomic<u64>& word : m_qwHeard)
+            word.store(0, std::memory_order_relaxed);
+    }
+
     static void OnMessage(i32, i32 nMessageId, const u8* pData, u32 nLength)
     {
         if (t_pReceiving)
@@ -286,6 +300,7 @@ private:
         if (nLength < 1 + sizeof(SOnFootRecord))
             return;
         m_qwSyncsReceived.store(m_qwSyncsReceived.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+        m_qwHeard[pData[0] / 64].fetch_or(1ull << (pData[0] % 64), std::memory_order_relaxed);
         SOnFootRecord record;
         Reverse(reinterpret_cast<u8*>(&record), pData + 1, sizeof(record));
         const f32 fStamp = record.fHeading;
@@ -312,6 +327,7 @@ private:
     std::atomic<u64> m_qwSyncsReceived{0};
     std::atomic<u64> m_qwMessages{0};
     std::atomic<u64> m_qwBytes{0};
+    std::atomic<u64> m_qwHeard[4] = {}; // one bit per sender slot
 };
 
 CRelayBots::CRelayBots(const SSwarmConfig& config) : m_Config(config)
@@ -384,6 +400,8 @@ SSwarmTally CRelayBots::Tally() const
 
 void CRelayBots::StartLatency()
 {
+    for (auto& pBot : m_Bots)
+        pBot->ForgetSenders();
     for (auto& pHistogram : m_Histograms)
         pHistogram->SetRecording(true);
 }
@@ -423,4 +441,12 @@ u64 CRelayBots::Unmatched() const
     for (const auto& pHistogram : m_Histograms)
         qwUnmatched += pHistogram->Unmatched();
     return qwUnmatched;
+}
+
+double CRelayBots::SendersHeard() const
+{
+    double dTotal = 0.0;
+    for (const auto& pBot : m_Bots)
+        dTotal += pBot->SendersHeard();
+    return m_Bots.empty() ? 0.0 : dTotal / (double)m_Bots.size();
 }

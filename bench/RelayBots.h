@@ -50,11 +50,13 @@ public:
     /// How many bots send sync now.
     int Syncing() const;
     SSwarmTally Tally() const;
-    /// Relay latencies are kept only between these two calls.
+    /// Relay latencies and the senders heard are kept only from StartLatency to StopLatency.
     void StartLatency();
     void StopLatency();
     /// The latency at the fraction (0 to 1) of the kept ones, in microseconds; -1 without any.
     double LatencyUs(double dFraction) const;
+    /// How many other bots each bot heard from, on average.
+    double SendersHeard() const;
     /// Relayed syncs whose stamp was no send time of this run.
     u64 Unmatched() const;
 

@@ -2,7 +2,8 @@
 # Builds the server, the bare library server and the relay benchmark into BUILD_DIR (default
 # build/, configured with the tests and benchmarks), then runs the benchmark. The arguments are
 # the number of bots (default 100), the radius of the circle they move in (default 50) and the
-# length of each server's measuring window in seconds (default 10). Nothing here runs in CI.
+# length of each server's measuring window in seconds (default 10); a fourth, the rounds the three
+# servers are measured in turn (default 3). Nothing here runs in CI.
 set -euo pipefail
 TOP=$(cd "$(dirname "$0")/.." && pwd)
 BUILD_DIR=${BUILD_DIR:-$TOP/build}
