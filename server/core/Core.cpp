@@ -227,6 +227,8 @@ void CCore::Process()
     if (m_bRunning)
     {
         ProcessPlayers();
+        if (CStreamer* pStreamer = GetStreamer())
+            pStreamer->Process();
         ProcessClock();
         // Key-bind changes of the whole frame go out once, before the plugins' frame.
         SendChangedKeyBinds();

@@ -4,6 +4,7 @@
 #include "messages/PlayerMessages.h"
 #include "util/StringUtil.h"
 #include "world/PlayerPool.h"
+#include "world/Streamer.h"
 #include "world/WorldHost.h"
 
 bool CPlayer::SetName(const char* szName)
@@ -60,8 +61,12 @@ void CPlayer::SetOptionFlag(u16 wMask, bool bOn)
     SendOptions((wMask & PLAYER_OPTIONS_PUBLIC) != 0);
 }
 
-void CPlayer::SendOptions(bool /*bAlsoPublic*/)
+void CPlayer::SendOptions(bool bAlsoPublic)
 {
-    // The public bits reach the players streaming this one once the streamer tracks them.
     SendPlayerOptionsMessage(m_wOptionFlags, m_byFlagByte, MessageRecipient::One(m_bySlot));
+    CStreamer* pStreamer = bAlsoPublic ? GetStreamer() : nullptr;
+    if (!pStreamer)
+        return;
+    pStreamer->ForEachPlayerStreamingPlayer(
+        this, [](CPlayer* pReceiver, CPlayer* pSubject, void*) { pSubject->SendPublicOptions(pReceiver); }, nullptr);
 }

@@ -7,6 +7,7 @@
 #include "math/Vector.h"
 #include "platform/Types.h"
 #include "world/HiddenMapObjects.h"
+#include "world/StreamLists.h"
 #include "world/StreamedEntities.h"
 
 class CPlayer;
@@ -49,6 +50,9 @@ public:
     IStreamedVehicle* FindVehicle(i32 nId) const { return m_pVehicles ? m_pVehicles->GetStreamed(nId) : nullptr; }
     IStreamedObject* FindObject(i32 nId) const { return m_pObjects ? m_pObjects->GetStreamed(nId) : nullptr; }
 
+    /// The owner filed with each link: a CPlayer* in the player grid, an IStreamedVehicle* in the vehicle
+    /// grid, an IStreamedEntity* in the pickup grid, an IStreamedObject* in the object grid and an
+    /// IStreamedCheckpoint* in the checkpoint grid.
     CSpatialGrid* GetGrid(u32 nKind) { return nKind < STREAMER_GRID_COUNT ? &m_Grids[nKind] : nullptr; }
     CSpatialGrid* GetPlayerGrid() { return &m_Grids[STREAMER_GRID_PLAYERS]; }
     CSpatialGrid* GetVehicleGrid() { return &m_Grids[STREAMER_GRID_VEHICLES]; }
@@ -128,7 +132,64 @@ public:
     void SendHiddenMapObjects(CPlayer* pPlayer) const;
     const HiddenMapObjectSet& GetHiddenMapObjects() const { return m_HiddenMapObjects; }
 
+    /// The frame's two cycle steps (Process calls them; tests drive them directly).
+    void ProcessNextPlayer();
+    void ProcessNextVehicle();
+    /// Offers the nearest player within 100 that streams the vehicle as its sync source.
+    void ElectUnoccupiedSyncSource(IStreamedVehicle* pVehicle);
+    /// The cycle cursors: the next player slot (0 to 99) and the next vehicle id (1 to 1000).
+    i32 GetNextPlayer() const { return m_nNextPlayer; }
+    i32 GetNextVehicle() const { return m_nNextVehicle; }
+
+    // List upkeep: the player's list of that kind loses every node whose entity is gone or whose bit
+    // is clear. For players the list is the viewers of the player.
+    void PurgePlayers(CPlayer* pPlayer);
+    void PurgeVehicles(CPlayer* pPlayer);
+    void PurgePickups(CPlayer* pPlayer);
+    void PurgeObjects(CPlayer* pPlayer);
+    void PurgeCheckpoints(CPlayer* pPlayer);
+    /// The nodes in the player's list of the kind, purged or not (tests and benchmarks).
+    u32 CountListNodes(u32 nKind, const CPlayer* pPlayer) const;
+    const CStreamNodePool& GetNodePool() const { return m_Nodes; }
+
 private:
+    friend class CStreamedEntityGuard;
+    struct NearContext;
+
+    // Generic steps over the kinds that are kept by id (every kind but players).
+    IStreamedEntity* FindEntity(u32 nKind, i32 nId) const;
+    bool IsEntityStreamedIn(u32 nKind, const CPlayer* pViewer, i32 nId) const;
+    void StreamInEntity(u32 nKind, CPlayer* pViewer, IStreamedEntity* pEntity);
+    void StreamOutEntity(u32 nKind, CPlayer* pViewer, IStreamedEntity* pEntity);
+    void ForEachPlayerStreamingEntity(u32 nKind, IStreamedEntity* pEntity, StreamerEntityCallback pfnCallback,
+                                      void* pContext);
+    void PurgeKind(u32 nKind, CPlayer* pPlayer);
+    void UpdateEntity(u32 nKind, IStreamedEntity* pEntity);
+    void RemoveEntity(u32 nKind, IStreamedEntity* pEntity);
+    /// The viewer's world test for the entity: the exact world for vehicles, IsWorldCompatible otherwise.
+    bool PassesWorldRule(u32 nKind, const CPlayer* pViewer, IStreamedEntity* pEntity) const;
+    /// True while the viewer streams a player in the vehicle's driver or passenger seats.
+    bool StreamsOccupant(const CPlayer* pViewer, IStreamedVehicle* pVehicle) const;
+
+    // UpdatePlayer's steps (StreamerUpdate.cpp); each false when the player became marked.
+    bool KeepNearEntities(u32 nKind, CPlayer* pPlayer);
+    bool KeepViewers(CPlayer* pPlayer);
+    bool KeepNearVehicles(CPlayer* pPlayer);
+    void QueryAround(CPlayer* pPlayer, CPlayer* pCentre, bool bTarget);
+    static bool PlayerNearCB(void* pOwner, void* pContext);
+    static bool EntityNearCB(void* pOwner, void* pContext);
+
+    // Removal steps (StreamerRemove.cpp).
+    void ElectSourcesOf(CPlayer* pPlayer);
+    void StreamOutListNotNearTarget(u32 nKind, CPlayer* pPlayer);
+    void StreamOutAndDropList(u32 nKind, CPlayer* pPlayer);
+
+    CStreamNodePool m_Nodes;
+    CStreamKind m_Kinds[STREAMER_GRID_COUNT];
+    u32 m_dwPlayerCycleStart = 0;
+    u32 m_dwVehicleCycleStart = 0;
+    i32 m_nNextPlayer = 0;
+    i32 m_nNextVehicle = 1;
     CSpatialGrid m_Grids[STREAMER_GRID_COUNT];
     HiddenMapObjectSet m_HiddenMapObjects;
     u32 m_dwPlayerCycleInterval;

@@ -34,10 +34,12 @@ const std::set<std::string> kBuiltSlots = {
     // weapon data: 54 to 59
     "SetWeaponDataValue", "GetWeaponDataValue", "ResetWeaponDataValue", "IsWeaponDataValueModified", "ResetWeaponData",
     "ResetAllWeaponData",
-    // players: 74 to 85, 87 to 89
+    // players: 74 to 89
     "IsPlayerAdmin", "SetPlayerAdmin", "GetPlayerIP", "GetPlayerUniqueId", "GetPlayerUniqueId2", "KickPlayer",
     "BanPlayer", "BanIP", "UnbanIP", "IsIPBanned", "GetPlayerIdFromName", "IsPlayerConnected", "GetPlayerKey",
     "GetPlayerName", "SetPlayerName",
+    // player streaming: 86
+    "IsPlayerStreamedForPlayer",
 };
 
 // The six creating functions fail with -1; every other integer with 0.

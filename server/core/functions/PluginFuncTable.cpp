@@ -6,6 +6,7 @@ void FillPluginFuncs(PluginFuncs* pFuncs)
     BindServerControlPluginFuncs(pFuncs);
     BindPlayerAdminPluginFuncs(pFuncs);
     BindPlayerIdentityPluginFuncs(pFuncs);
+    BindPlayerStreamingPluginFuncs(pFuncs);
     BindSettingsPluginFuncs(pFuncs);
     BindWorldPluginFuncs(pFuncs);
     BindMapObjectPluginFuncs(pFuncs);

@@ -18,6 +18,8 @@ void BindServerControlPluginFuncs(PluginFuncs* pFuncs);
 void BindPlayerAdminPluginFuncs(PluginFuncs* pFuncs);
 /// Slots 76 to 78, 84, 85 and 87 to 89: addresses, unique ids, look-up by name, connected, keys, names.
 void BindPlayerIdentityPluginFuncs(PluginFuncs* pFuncs);
+/// Slot 86: whether a player is streamed in for another.
+void BindPlayerStreamingPluginFuncs(PluginFuncs* pFuncs);
 /// Slots 1, 14 to 21 and 23 to 48: settings record, texts, player limit, password, options, world state.
 void BindSettingsPluginFuncs(PluginFuncs* pFuncs);
 /// Slots 11, 13, 49, 50 and 70 to 73: client data, game messages, explosions, sounds, spawn classes.
