@@ -8,7 +8,6 @@
 #include "world/Streamer.h"
 
 #include <functional>
-#include <map>
 #include <vector>
 
 /// One stream call: the viewer's slot and whether it was a stream-in.
@@ -129,8 +128,7 @@ class CFakeSource : public IStreamedSource<TEntity>
 public:
     TEntity* GetStreamed(i32 nId) const override
     {
-        auto it = m_Entities.find(nId);
-        return it == m_Entities.end() ? nullptr : it->second;
+        return nId >= 0 && nId < (i32)m_Slots.size() ? m_Slots[(size_t)nId] : nullptr;
     }
     void ForEachStreamed(void (*pfnVisit)(TEntity* pEntity, void* pContext), void* pContext) override
     {
@@ -139,19 +137,24 @@ public:
             if (TEntity* pEntity = GetStreamed(*it))
                 pfnVisit(pEntity, pContext);
     }
+    /// Ids 0 to 2999, like the pools of the kinds.
     void Add(TEntity* pEntity)
     {
-        m_Entities[pEntity->GetStreamId()] = pEntity;
+        m_Slots[(size_t)pEntity->GetStreamId()] = pEntity;
         m_Order.push_back(pEntity->GetStreamId());
     }
-    void Forget(i32 nId) { m_Entities.erase(nId); }
+    void Forget(i32 nId)
+    {
+        if (nId >= 0 && nId < (i32)m_Slots.size())
+            m_Slots[(size_t)nId] = nullptr;
+    }
     void Clear()
     {
-        m_Entities.clear();
+        m_Slots.assign(m_Slots.size(), nullptr);
         m_Order.clear();
     }
 
 private:
-    std::map<i32, TEntity*> m_Entities;
+    std::vector<TEntity*> m_Slots = std::vector<TEntity*>(3000, nullptr);
     std::vector<i32> m_Order;
 };
