@@ -161,15 +161,26 @@ TEST_F(StreamerRules, WorldRuleIsExactForVehiclesAndTheWorldTestForTheRest)
 TEST_F(StreamerRules, QueriesRefuseIdsBeyondEachKind)
 {
     CPlayer* pViewer = AddPlayer(0, ORIGIN);
-    for (i32 nId : {-1, 1001, 2000, 3000})
+    // One past the last id of each kind, and -1.
+    const std::pair<u32, i32> beyond[] = {{STREAMER_GRID_VEHICLES, 1001}, {STREAMER_GRID_PICKUPS, 2000},
+                                          {STREAMER_GRID_OBJECTS, 3000}, {STREAMER_GRID_CHECKPOINTS, 2000}};
+    auto fnAsk = [&](u32 nKind, i32 nId) {
+        switch (nKind)
+        {
+        case STREAMER_GRID_VEHICLES:
+            return Streamer().IsVehicleStreamedIn(pViewer, nId);
+        case STREAMER_GRID_PICKUPS:
+            return Streamer().IsPickupStreamedIn(pViewer, nId);
+        case STREAMER_GRID_OBJECTS:
+            return Streamer().IsObjectStreamedIn(pViewer, nId);
+        default:
+            return Streamer().IsCheckpointStreamedIn(pViewer, nId);
+        }
+    };
+    for (const auto& entry : beyond)
     {
-        SCOPED_TRACE(nId);
-        if (nId != 2000 && nId != 3000)
-            EXPECT_FALSE(Streamer().IsVehicleStreamedIn(pViewer, nId));
-        EXPECT_FALSE(Streamer().IsPickupStreamedIn(pViewer, nId));
-        EXPECT_FALSE(Streamer().IsCheckpointStreamedIn(pViewer, nId));
-        if (nId != 2000)
-            EXPECT_FALSE(Streamer().IsObjectStreamedIn(pViewer, nId));
+        EXPECT_FALSE(fnAsk(entry.first, entry.second)) << entry.second;
+        EXPECT_FALSE(fnAsk(entry.first, -1));
     }
     // The last id of each kind is kept.
     Streamer().StreamInVehicle(pViewer, AddVehicle(1000, ORIGIN));
