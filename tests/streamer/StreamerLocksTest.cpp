@@ -100,8 +100,11 @@ TEST_F(StreamerLocks, VehicleDeletedDuringItsUpdateIsNotTouchedAgain)
     CCountedVehicle* pVehicle = AddCountedVehicle(4, ORIGIN);
     pVehicle->m_bySource = pSource->GetSlot();
     pVehicle->m_fnOnElect = [pVehicle] { pVehicle->RequestDelete(); };
+    int nCalls = 0;
+    pVehicle->m_fnAfterCall = [&nCalls](const StreamCall&) { ++nCalls; };
     Streamer().UpdateVehicle(pVehicle);
     // Marked during the election: nobody was streamed the vehicle, and it went at the end.
+    EXPECT_EQ(nCalls, 0);
     EXPECT_TRUE(m_bVehicleDestroyed);
 }
 
