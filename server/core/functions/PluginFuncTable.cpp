@@ -14,6 +14,7 @@ void FillPluginFuncs(PluginFuncs* pFuncs)
     BindKeyBindPluginFuncs(pFuncs);
     BindMarkerPluginFuncs(pFuncs);
     BindRadioPluginFuncs(pFuncs);
+    BindPlayerSpawnPluginFuncs(pFuncs);
 }
 
 const PluginFuncs* GetFilledPluginFuncs()

@@ -34,3 +34,5 @@ void BindKeyBindPluginFuncs(PluginFuncs* pFuncs);
 void BindMarkerPluginFuncs(PluginFuncs* pFuncs);
 /// Slots 68 and 69: radio streams.
 void BindRadioPluginFuncs(PluginFuncs* pFuncs);
+/// Slots 107, 108 and 164: forced spawn and class selection, the spectate target.
+void BindPlayerSpawnPluginFuncs(PluginFuncs* pFuncs);

@@ -8,6 +8,7 @@
 #include "core/handlers/ConnectionHandlers.h"
 #include "core/handlers/ContentHandlers.h"
 #include "core/handlers/KeyBindHandler.h"
+#include "core/handlers/SpawnHandlers.h"
 
 /// A catalogue row's handler and running rule.
 struct HandlerColumn
@@ -32,5 +33,9 @@ CLIENT_HANDLER(ID_UNOCCUPIED_SYNC, nullptr, HandlerWhen::WhileRunning)
 CLIENT_HANDLER(ID_JOIN_REQUEST, HandleJoinRequest, HandlerWhen::Always)
 CLIENT_HANDLER(ID_KEY_BIND_EVENT, HandleKeyBindPacket, HandlerWhen::Always)
 CLIENT_HANDLER(ID_FILE_REQUEST, HandleFileRequest, HandlerWhen::Always)
+CLIENT_HANDLER(ID_REQUEST_CLASS, HandleRequestClass, HandlerWhen::Always)
+CLIENT_HANDLER(ID_REQUEST_SPAWN, HandleRequestSpawn, HandlerWhen::Always)
+CLIENT_HANDLER(ID_SPAWNED, HandleSpawned, HandlerWhen::Always)
+CLIENT_HANDLER(ID_DIED, HandleDied, HandlerWhen::Always)
 
 #undef CLIENT_HANDLER
