@@ -173,8 +173,9 @@ public:
     CListLink* GetGridLink() { return &m_GridLink; }
     CListLink* GetPoolLink() { return &m_PoolLink; }
 
-    /// The per-frame processing of the player pool pass (its work arrives with the sync relay).
-    void Process() {}
+    /// The pool's per-frame pass, for a player without a pending kick (PlayerRelay.cpp): entry
+    /// timeout, end of the entering hold, the relay, the far players, the away state.
+    void Process();
 
     // Resets used by construction and, later, by spawning and death.
     void RemoveAllWeapons();
@@ -264,6 +265,16 @@ public:
     void SendFarPlayers();
 
 private:
+    // Helpers of the sync intake and the anti-cheat checks (PlayerSync.cpp, PlayerAntiCheat.cpp).
+    /// Places the player on the vehicle or object the surf id names; false when it names none.
+    bool PlaceOnSurface(u16 wSurfId, const CVector& vecOffset);
+    /// Takes a reported health (kind 0) or armour (kind 1) unless it rose: a rise is a finding.
+    void TakeReportedLevel(u32 nKind, u8& byStored, u8 byReported);
+    /// Logs the line and has the pool's pass kick the player.
+    void ReportCheat(const char* szLine);
+    /// The relay's message from the record, for the pending kind; false when nothing goes out.
+    bool BuildRelayedSync(PlayerSyncRecords& records) const;
+
     void UpdatePoolWork();
     PlayerJoinedInfo GetJoinedInfo() const;
     /// The host of the pool's world; null for a player outside a world.

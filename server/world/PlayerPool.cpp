@@ -113,7 +113,9 @@ i32 CPlayerPool::FindExactName(const char* szName) const
 void CPlayerPool::Process()
 {
     // A kick raises plugin callbacks, which may delete other players: the pass re-checks each one.
-    ForEachWithWork([this](CPlayer* pPlayer) {
+    // Every player takes part: the far players and the away state run on time, not on work.
+    WalkListSnapshot<CPlayer, PLAYER_POOL_SLOTS>(GetList(), [this](i32 nSlot) { return Get((u32)nSlot); },
+                                                 [this](CPlayer* pPlayer) {
         if (pPlayer->GetPendingAction() == PENDING_KICK)
         {
             if (IWorldHost* pHost = GetHost())

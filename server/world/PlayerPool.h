@@ -60,8 +60,8 @@ public:
     /// The lowest slot whose player's name equals the name exactly; -1 when none.
     i32 FindExactName(const char* szName) const;
 
-    /// The per-frame pass over the players with work, newest first: pending kicks, else the player's
-    /// own processing. A frame where no player has work touches none of them.
+    /// The per-frame pass over every player, newest first: a pending kick, else the player's own
+    /// processing (its timers run whether or not it has work).
     void Process();
 
 private:

@@ -9,6 +9,7 @@
 #include "core/handlers/ContentHandlers.h"
 #include "core/handlers/KeyBindHandler.h"
 #include "core/handlers/SpawnHandlers.h"
+#include "core/handlers/SyncHandlers.h"
 
 /// A catalogue row's handler and running rule.
 struct HandlerColumn
@@ -25,10 +26,10 @@ constexpr HandlerColumn g_HandlerColumn = {nullptr, HandlerWhen::Always};
     constexpr HandlerColumn g_HandlerColumn<ClientMsg::Name> = {Handler, When};
 
 // Sync is dropped while the server is not running.
-CLIENT_HANDLER(ID_ONFOOT_SYNC, nullptr, HandlerWhen::WhileRunning)
-CLIENT_HANDLER(ID_AIM_SYNC, nullptr, HandlerWhen::WhileRunning)
-CLIENT_HANDLER(ID_DRIVER_SYNC, nullptr, HandlerWhen::WhileRunning)
-CLIENT_HANDLER(ID_PASSENGER_SYNC, nullptr, HandlerWhen::WhileRunning)
+CLIENT_HANDLER(ID_ONFOOT_SYNC, HandleOnFootSync, HandlerWhen::WhileRunning)
+CLIENT_HANDLER(ID_AIM_SYNC, HandleAimSync, HandlerWhen::WhileRunning)
+CLIENT_HANDLER(ID_DRIVER_SYNC, HandleDriverSync, HandlerWhen::WhileRunning)
+CLIENT_HANDLER(ID_PASSENGER_SYNC, HandlePassengerSync, HandlerWhen::WhileRunning)
 CLIENT_HANDLER(ID_UNOCCUPIED_SYNC, nullptr, HandlerWhen::WhileRunning)
 CLIENT_HANDLER(ID_JOIN_REQUEST, HandleJoinRequest, HandlerWhen::Always)
 CLIENT_HANDLER(ID_KEY_BIND_EVENT, HandleKeyBindPacket, HandlerWhen::Always)

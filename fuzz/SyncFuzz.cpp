@@ -1,0 +1,178 @@
+// The players' own messages (sync 147 to 150; class request, spawn request, spawned and death 164 to
+// 167) through the server's real handler table, with the per-frame player pass after each, on a
+// network layer that is never started.
+//
+// Input: byte 0 puts the sender (slot: byte / 3 % 100) in a state (byte % 3: none, connecting,
+// joined with a player); byte 1 sets up the world: bit 0 spawns the sender, bit 1 holds it entering a
+// vehicle, bit 2 adds a spawned second player, bit 3 stops the server's running flag. Then come
+// messages: an id byte (its value % 8 picks one of the eight ids), a length byte, a float byte and
+// that many payload bytes (a length past the end takes what is left). A float byte with bit 7 set
+// writes one of eight awkward floats (NaN, infinities, the largest finite values, ...) big-endian at
+// every fourth payload offset from offset (byte >> 3) & 3 onwards, so each float field of each record
+// gets them. Bits 0 to 6 of the float byte also move the tick on by that many times 100 ms.
+//
+// After each message and pass: the sender's state and its player agree, and no player holds a
+// position outside the world box or a NaN or infinite speed or heading. At the end a new player
+// still joins in a free slot.
+#include "FuzzServer.h"
+
+#include "core/handlers/ConnectionHandlers.h"
+#include "math/WorldBox.h"
+#include "network/MessageCatalogue.h"
+#include "network/Network.h"
+#include "world/Player.h"
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <memory>
+#include <vector>
+
+namespace
+{
+const i32 s_anIds[] = {147, 148, 149, 150, 164, 165, 166, 167};
+
+const f32 s_afAwkward[] = {
+    std::numeric_limits<f32>::quiet_NaN(),  -std::numeric_limits<f32>::quiet_NaN(),
+    std::numeric_limits<f32>::infinity(),   -std::numeric_limits<f32>::infinity(),
+    std::numeric_limits<f32>::max(),        -std::numeric_limits<f32>::max(),
+    std::numeric_limits<f32>::denorm_min(), 1e30f,
+};
+
+u32 s_dwTick = 0;
+u32 FuzzTick()
+{
+    return s_dwTick;
+}
+
+bool StateAgrees(CFuzzServer& server, i32 nSlot)
+{
+    u8 byState = server.Core().GetConnectionState(nSlot);
+    bool bHasPlayer = server.Pool().Get((u32)nSlot) != nullptr;
+    if (byState == CONNECTION_JOINED)
+        return bHasPlayer;
+    return !bHasPlayer && (byState == CONNECTION_NONE || byState == CONNECTION_CONNECTING);
+}
+
+CPlayer* Join(CFuzzServer& server, i32 nSlot, const char* szName)
+{
+    char szCopy[24];
+    snprintf(szCopy, sizeof(szCopy), "%s", szName);
+    if (!server.Pool().Create((u32)nSlot, szCopy, "uid", "uid2"))
+        return nullptr;
+    server.Core().SetConnectionState(nSlot, CONNECTION_JOINED);
+    return server.Pool().Get((u32)nSlot);
+}
+
+void PrepareWorld(CFuzzServer& server, i32 nSlot, u8 byState, u8 byWorld)
+{
+    if (byState == CONNECTION_JOINED)
+    {
+        CPlayer* pPlayer = Join(server, nSlot, "Sender");
+        if (!pPlayer)
+            __builtin_trap();
+        if (byWorld & 1)
+            pPlayer->SetSpawned();
+        if (byWorld & 2)
+            pPlayer->SetEnteringVehicle(1);
+    }
+    else if (byState == CONNECTION_CONNECTING)
+        server.Core().StartJoinDeadline(nSlot);
+    if (byWorld & 4)
+    {
+        CPlayer* pOther = Join(server, (nSlot + 1) % PLAYER_POOL_SLOTS, "Watcher");
+        if (pOther)
+            pOther->SetSpawned();
+    }
+    server.Core().SetRunning((byWorld & 8) ? 0 : 1);
+}
+
+bool IsFiniteVector(const CVector& vec)
+{
+    return std::isfinite(vec.x) && std::isfinite(vec.y) && std::isfinite(vec.z);
+}
+
+bool PlayersAreSound(CFuzzServer& server)
+{
+    for (i32 i = 0; i < PLAYER_POOL_SLOTS; ++i)
+    {
+        CPlayer* pPlayer = server.Pool().Get((u32)i);
+        if (!pPlayer)
+            continue;
+        CVector vecBoxed = pPlayer->GetPosition();
+        ClampToWorldBox(vecBoxed);
+        if (memcmp(&vecBoxed, &pPlayer->GetPosition(), sizeof(CVector)) != 0)
+            return false;
+        if (!IsFiniteVector(pPlayer->GetSpeed()) || !std::isfinite(pPlayer->GetHeading()))
+            return false;
+    }
+    return true;
+}
+
+void PlantAwkwardFloats(std::vector<u8>& payload, u8 byFloats)
+{
+    if (!(byFloats & 0x80))
+        return;
+    u32 dwBits;
+    memcpy(&dwBits, &s_afAwkward[byFloats & 7], sizeof(dwBits));
+    for (size_t i = (byFloats >> 3) & 3; i + 4 <= payload.size(); i += 4)
+    {
+        payload[i] = (u8)(dwBits >> 24);
+        payload[i + 1] = (u8)(dwBits >> 16);
+        payload[i + 2] = (u8)(dwBits >> 8);
+        payload[i + 3] = (u8)dwBits;
+    }
+}
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    SilenceServerConsole();
+    CCore::SetTickSource(FuzzTick);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
+{
+    if (nSize < 2)
+        return 0;
+    s_dwTick = 1000000;
+    CFuzzServer server;
+    server.Core().UpdateTickCount();
+    std::unique_ptr<CNetwork> pNetwork(new CNetwork());
+    RegisterConnectionHandlers(pNetwork.get());
+    i32 nSlot = (pData[0] / 3) % PLAYER_POOL_SLOTS;
+    PrepareWorld(server, nSlot, pData[0] % 3, pData[1]);
+    pData += 2;
+    nSize -= 2;
+
+    while (nSize >= 3)
+    {
+        i32 nId = s_anIds[pData[0] % 8];
+        u8 byFloats = pData[2];
+        size_t nLength = pData[1] < nSize - 3 ? pData[1] : nSize - 3;
+        pData += 3;
+        nSize -= 3;
+        std::vector<u8> payload(pData, pData + nLength); // exactly sized
+        PlantAwkwardFloats(payload, byFloats);
+        pNetwork->CallHandler(nId, nSlot, nId, payload.data(), (u32)payload.size());
+        s_dwTick += (u32)(byFloats & 0x7F) * 100;
+        server.Core().UpdateTickCount();
+        server.Pool().Process();
+        if (!StateAgrees(server, nSlot) || !PlayersAreSound(server))
+            __builtin_trap();
+        pData += nLength;
+        nSize -= nLength;
+    }
+
+    for (i32 i = 0; i < PLAYER_POOL_SLOTS; ++i)
+    {
+        if (!server.Pool().Get((u32)i))
+        {
+            if (!Join(server, i, "Newcomer"))
+                __builtin_trap();
+            break;
+        }
+    }
+    return 0;
+}
