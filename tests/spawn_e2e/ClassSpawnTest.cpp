@@ -141,9 +141,10 @@ TEST(SpawnE2E, SpawnTakesTheClassPositionLookAndWeapons)
         ExpectSequence(p.Since(nFrom, kLookIds), {{182, {}}, {178, {}}}, "spawn request");
 
         nFrom = p.Mark();
-        p.client.SendMessage(166);
         const std::string strSpawned = "[spawn] OnPlayerSpawn " + std::to_string(bySlot);
-        ASSERT_TRUE(WaitForLineCount(server, strSpawned, 1, kWaitMs));
+        const int nSpawns = server.CountLines(strSpawned);
+        p.client.SendMessage(166);
+        ASSERT_TRUE(WaitForLineCount(server, strSpawned, nSpawns + 1, kWaitMs));
         ASSERT_TRUE(p.WaitCount(nFrom, 192, (int)c.weapons.size()));
         p.client.ExpectSilence(300);
         std::vector<ExpectedMessage> expected = {{185, c.position}, {188, FloatBytes(c.fHeading)}};
@@ -162,7 +163,7 @@ TEST(SpawnE2E, SpawnTakesTheClassPositionLookAndWeapons)
         ASSERT_GE(p.SendAndWait(165, {}, 178), 0);
         p.client.ExpectSilence(kQuietMs);
         ExpectSequence(p.Since(nFrom, kLookIds), {{178, {}}}, "after the spawn");
-        EXPECT_EQ(server.CountLines(strSpawned), 1);
+        EXPECT_EQ(server.CountLines(strSpawned), nSpawns + 1);
     }
 }
 
