@@ -40,6 +40,8 @@ const std::set<std::string> kBuiltSlots = {
     "GetPlayerName", "SetPlayerName",
     // player streaming: 86
     "IsPlayerStreamedForPlayer",
+    // forced spawn and class selection, spectating: 107, 108, 164
+    "ForcePlayerSpawn", "ForcePlayerSelect", "SetPlayerSpectateTarget",
 };
 
 // The six creating functions fail with -1; every other integer with 0.

@@ -2,8 +2,9 @@
  * "spawn.cfg" in the server's working folder; each line is "key value":
  *   class T C S X Y Z A W1 A1 W2 A2 W3 A3   AddPlayerClass in OnServerInitialise (C in hex)
  *   veto 1                                  OnPlayerRequestSpawn refuses every spawn
- *   kickon EVENT                            KickPlayer(player) inside that callback: requestclass,
- *                                           requestspawn, spawn, death, spectate or statechange
+ *   kickon EVENT NAME                       KickPlayer(player) inside that callback when the player
+ *                                           has the name: requestclass, requestspawn, spawn, death,
+ *                                           spectate or statechange
  * Later commands come from "spawn.cmd": read and removed in the first frame that finds it, its lines
  * run in order:
  *   spawn P        ForcePlayerSpawn(P)              logs "[spawn] spawn P -> CODE"
@@ -36,6 +37,7 @@ static SpawnClass s_Classes[MAX_CLASSES];
 static int s_nClasses;
 static int s_bVeto;
 static char s_szKickOn[32];
+static char s_szKickName[32];
 
 static void OnConfigLine(const char* szKey, const char* szValue)
 {
@@ -50,14 +52,17 @@ static void OnConfigLine(const char* szKey, const char* szValue)
     else if (strcmp(szKey, "veto") == 0)
         sscanf(szValue, "%d", &s_bVeto);
     else if (strcmp(szKey, "kickon") == 0)
-        snprintf(s_szKickOn, sizeof(s_szKickOn), "%s", szValue);
+        sscanf(szValue, "%31s %31s", s_szKickOn, s_szKickName);
 }
 
 static void KickIf(const char* szEvent, int32_t playerId)
 {
-    if (strcmp(s_szKickOn, szEvent) == 0)
-        s_pFuncs->LogMessage("[spawn] kick %d in %s -> %u", (int)playerId, szEvent,
-                             (unsigned)s_pFuncs->KickPlayer(playerId));
+    char szName[32] = "";
+    if (strcmp(s_szKickOn, szEvent) != 0 || s_pFuncs->GetPlayerName(playerId, szName, sizeof(szName)) != 0 ||
+        strcmp(szName, s_szKickName) != 0)
+        return;
+    s_pFuncs->LogMessage("[spawn] kick %d in %s -> %u", (int)playerId, szEvent,
+                         (unsigned)s_pFuncs->KickPlayer(playerId));
 }
 
 static void RunCommand(const char* szCommand)

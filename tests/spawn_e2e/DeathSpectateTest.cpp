@@ -108,12 +108,16 @@ TEST(DeathE2E, ReportFromAPlayerNotSpawnedIsIgnored)
         {
             ASSERT_TRUE(p.SpawnThroughClasses(server));
             size_t nFrom = p.Mark();
+            size_t nFromSeer = seer.Mark();
             p.client.SendMessage(167, {70, 255, 0});
             ASSERT_GE(p.WaitFrom(nFrom, 155), 0);
+            ASSERT_GE(seer.WaitFrom(nFromSeer, 155), 0);
             ASSERT_GE(p.SendAndWait(164, {1}, 178), 0); // browsing again
         }
         if (c.bBrowse)
+        {
             ASSERT_GE(p.SendAndWait(164, {1}, 178), 0);
+        }
         const int nDeaths = server.CountLines("[spawn] OnPlayerDeath " + Slot(p));
         size_t nFromSeer = seer.Mark();
         size_t nFrom = p.Mark();
@@ -138,7 +142,8 @@ TEST(DeathE2E, ShortReportsAreDropped)
     p.client.SendMessage(167, {70, 255});
     p.client.SendMessage(164, {});
     p.client.ExpectSilence(kQuietMs);
-    EXPECT_TRUE(p.Since(nFrom, {155, 178, 185}).empty());
+    for (const NetMessage& message : p.Since(nFrom, {155, 178, 185}))
+        ADD_FAILURE() << "got " << message.nId << " of " << message.payload.size() << " bytes";
     EXPECT_EQ(server.CountLines("[spawn] OnPlayerRequestClass"), 1);
     // Still spawned: a whole report is carried out.
     ASSERT_GE(p.SendAndWait(167, {70, 255, 0}, 155), 0);
@@ -175,9 +180,11 @@ TEST(SpectateE2E, PluginSetsTheTargetAndItsEndsArriveOnce)
         SCOPED_TRACE(c.strCommand);
         const int nCallbacks = c.strCallback.empty() ? 0 : server.CountLines(c.strCallback);
         const int nAllCallbacks = server.CountLines("[spawn] OnPlayerSpectate");
+        const std::string strResult = "[spawn] " + c.strCommand + c.strResult;
+        const int nResults = server.CountLines(strResult);
         size_t nFrom = a.Mark();
         ASSERT_TRUE(RunPluginCommands(server, c.strCommand + "\n"));
-        EXPECT_EQ(server.CountLines("[spawn] " + c.strCommand + c.strResult), 1);
+        EXPECT_EQ(server.CountLines(strResult), nResults + 1);
         if (c.bMessage)
         {
             int nAt = a.WaitFrom(nFrom, 177);
@@ -193,9 +200,10 @@ TEST(SpectateE2E, PluginSetsTheTargetAndItsEndsArriveOnce)
     }
 
     // The target leaving ends the spectating before its departure reaches the spectator.
-    ASSERT_TRUE(RunPluginCommands(server, "spectate " + strA + " " + strB + "\n"));
-    ASSERT_TRUE(WaitForLineCount(server, "[spawn] OnPlayerSpectate " + strA + " " + strB, 2, kWaitMs));
     size_t nFrom = a.Mark();
+    ASSERT_TRUE(RunPluginCommands(server, "spectate " + strA + " " + strB + "\n"));
+    ASSERT_GE(a.WaitFrom(nFrom, 177), 0);
+    nFrom = a.Mark();
     b.client.Disconnect();
     int nLeft = a.WaitFrom(nFrom, 153);
     ASSERT_GE(nLeft, 0);
@@ -248,13 +256,15 @@ TEST(SpawnLockE2E, KickInsideEachCallbackLeavesTheServerRunning)
     {
         SCOPED_TRACE(c.szEvent);
         CServerProcess server;
-        ASSERT_TRUE(StartSpawnServer(server, std::string("kickon ") + c.szEvent + "\n"));
+        ASSERT_TRUE(StartSpawnServer(server, std::string("kickon ") + c.szEvent + " Victim\n"));
         SpawnPlayer victim, other;
         ASSERT_TRUE(other.Join(server.Port(), "Other"));
         ASSERT_TRUE(victim.Join(server.Port(), "Victim"));
         const std::string strKick = "[spawn] kick " + Slot(victim) + " in " + c.szEvent + " -> 0";
         if (c.nSteps == 0)
+        {
             ASSERT_TRUE(RunPluginCommands(server, "spectate " + Slot(victim) + " " + Slot(other) + "\n"));
+        }
         if (c.nSteps >= 1)
             victim.client.SendMessage(164, {1});
         if (c.nSteps >= 2)

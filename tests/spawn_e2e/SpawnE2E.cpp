@@ -101,9 +101,9 @@ int SpawnPlayer::SendAndWait(i32 nId, const ByteVec& payload, i32 nAnswer, int n
     return WaitFrom(nFrom, nAnswer, nTimeoutMs);
 }
 
-bool SpawnPlayer::SpawnThroughClasses(CServerProcess& server, u8 byDirection)
+bool SpawnPlayer::SpawnThroughClasses(CServerProcess& server, int nWeapons)
 {
-    if (SendAndWait(164, {byDirection}, 178) < 0)
+    if (SendAndWait(164, {1}, 178) < 0)
         return false;
     size_t nFrom = Mark();
     client.SendMessage(165);
@@ -111,8 +111,10 @@ bool SpawnPlayer::SpawnThroughClasses(CServerProcess& server, u8 byDirection)
         return false;
     const std::string strSpawned = "[spawn] OnPlayerSpawn " + std::to_string(GetSlot());
     const int nSpawns = server.CountLines(strSpawned);
+    nFrom = Mark();
     client.SendMessage(166);
-    return WaitForLineCount(server, strSpawned, nSpawns + 1, kWaitMs);
+    // The class's weapons are the spawn's last messages to the player.
+    return WaitForLineCount(server, strSpawned, nSpawns + 1, kWaitMs) && WaitCount(nFrom, 192, nWeapons);
 }
 
 std::vector<NetMessage> SpawnPlayer::Since(size_t nFrom, const std::set<i32>& ids, int nEnd) const

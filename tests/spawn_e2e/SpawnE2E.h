@@ -39,9 +39,9 @@ struct SpawnPlayer
     int WaitFrom(size_t nFrom, i32 nId, int nTimeoutMs = kWaitMs);
     /// Waits until nCount messages with the id arrived from index nFrom on.
     bool WaitCount(size_t nFrom, i32 nId, int nCount, int nTimeoutMs = kWaitMs);
-    /// 164, 165, 166 and their answers, until the plugin has seen the spawn (false when something
-    /// is missing).
-    bool SpawnThroughClasses(CServerProcess& server, u8 byDirection = 1);
+    /// 164 (next class), 165, 166 and their answers, until the plugin has seen the spawn and the
+    /// class's nWeapons weapons have arrived (false when something is missing).
+    bool SpawnThroughClasses(CServerProcess& server, int nWeapons = 1);
     /// The messages from index nFrom on (to nEnd, -1 for all) with an id of the set, in order.
     std::vector<NetMessage> Since(size_t nFrom, const std::set<i32>& ids, int nEnd = -1) const;
     size_t Mark() const { return client.Messages().size(); }
