@@ -233,12 +233,13 @@ struct SCaseSummary
     int nRounds = 0;
     double dCpuPerRelayedUs = 0, dRelayedPerSecond = 0, dLatencyP50 = 0, dLatencyP99 = 0;
     double dFrameP50 = 0, dFrameP99 = 0, dFrameMax = 0, dRssMib = 0;
+    double dSendersHeard = 0;
 };
 
 SCaseSummary Summarise(const std::vector<SCaseResult>& rounds)
 {
     SCaseSummary summary;
-    std::vector<double> cpu, relayed, p50, p99, f50, f99, fmax, rss;
+    std::vector<double> cpu, relayed, p50, p99, f50, f99, fmax, rss, heard;
     for (const SCaseResult& r : rounds)
     {
         summary.strName = r.strName;
@@ -253,6 +254,7 @@ SCaseSummary Summarise(const std::vector<SCaseResult>& rounds)
         f99.push_back(r.nFrameP99 / 1e6);
         fmax.push_back(r.nFrameMax / 1e6);
         rss.push_back(r.nRssKib / 1024.0);
+        heard.push_back(r.dSendersHeard);
     }
     summary.dCpuPerRelayedUs = Median(cpu);
     summary.dRelayedPerSecond = Median(relayed);
@@ -262,6 +264,7 @@ SCaseSummary Summarise(const std::vector<SCaseResult>& rounds)
     summary.dFrameP99 = Median(f99);
     summary.dFrameMax = Median(fmax);
     summary.dRssMib = Median(rss);
+    summary.dSendersHeard = Median(heard);
     return summary;
 }
 
@@ -277,7 +280,7 @@ void PrintSummary(const std::vector<SCaseSummary>& cases, int nRounds)
 }
 
 // The last summary is the game server's; the ones before it the bare relays'.
-void PrintGoals(const std::vector<SCaseSummary>& cases)
+void PrintGoals(const std::vector<SCaseSummary>& cases, int nBots)
 {
     printf("\n== against the goals\n");
     const SCaseSummary& server = cases.back();
@@ -293,6 +296,11 @@ void PrintGoals(const std::vector<SCaseSummary>& cases)
                    server.dCpuPerRelayedUs / cases[i].dCpuPerRelayedUs);
     }
     printf("   frame work p99: %.2f ms (goal under 2 ms)\n", server.dFrameP99);
+    // The bare relays forward to everyone; only a cluster in which everyone streams everyone compares.
+    if (server.dSendersHeard < (double)(nBots - 1) - 0.5)
+        printf("   note: each bot heard %.1f of %d others from the game server, the bare relays forward to all: "
+               "the CPU ratios compare like with like only when every bot hears every other\n",
+               server.dSendersHeard, nBots - 1);
 }
 } // namespace
 
@@ -336,6 +344,6 @@ int main(int argc, char** argv)
     for (const auto& results : rounds)
         summaries.push_back(Summarise(results));
     PrintSummary(summaries, nRounds);
-    PrintGoals(summaries);
+    PrintGoals(summaries, config.nBots);
     return bAllIn ? 0 : 1;
 }
