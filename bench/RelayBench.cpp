@@ -329,6 +329,7 @@ int main(int argc, char** argv)
     for (int nRound = 1; nRound <= nRounds; ++nRound)
     {
         printf("\n######## round %d of %d\n", nRound, nRounds);
+        fflush(stdout); // the bare servers' start-up lines share this output
         const std::string strRound = "-" + std::to_string(nRound);
         rounds[0].push_back(MeasureBare("bare relay (broadcast)", "relay", strRound, config, nSeconds));
         rounds[1].push_back(MeasureBare("bare relay (one send per receiver)", "relay-each", strRound, config, nSeconds));
