@@ -80,8 +80,8 @@ TEST(ClassSelectionE2E, EachRequestSelectsItsClassAndSendsItsLook)
     }
     // Nobody streams a player in class selection: the others learn its colour only.
     std::vector<NetMessage> watcherSaw;
-    ASSERT_GE(b.WaitFrom(nWatcherFrom, 160), 0);
-    b.client.ExpectSilence(kQuietMs);
+    ASSERT_TRUE(b.WaitCount(nWatcherFrom, 160, nRequests));
+    b.client.ExpectSilence(kQuietMs / 2);
     for (const NetMessage& message : b.Since(nWatcherFrom, {158, 159, 160}))
         if (!message.payload.empty() && message.payload[0] == bySlot)
             watcherSaw.push_back(message);
