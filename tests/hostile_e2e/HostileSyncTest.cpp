@@ -33,39 +33,83 @@ const f32 AWKWARD_FLOATS[] = {std::numeric_limits<f32>::quiet_NaN(), std::numeri
                               -std::numeric_limits<f32>::infinity(), std::numeric_limits<f32>::max(),
                               -std::numeric_limits<f32>::max(), 1e30f};
 
-/// The float big-endian at every fourth byte from nFirst on.
-ByteVec Awkward(size_t nLength, f32 fValue, size_t nFirst)
+template <typename T>
+void AppendRecord(ByteVec& bytes, const T& record)
 {
-    ByteVec payload(nLength, 0);
-    u32 dwBits;
-    memcpy(&dwBits, &fValue, sizeof(dwBits));
-    for (size_t i = nFirst; i + 4 <= nLength; i += 4)
-        for (int b = 0; b < 4; ++b)
-            payload[i + b] = (u8)(dwBits >> (24 - 8 * b));
+    size_t nAt = bytes.size();
+    bytes.resize(nAt + sizeof(T));
+    WriteReversedRecord(bytes.data() + nAt, record);
+}
+
+/// A well-formed sync message of the id (full health, fists, nothing a check refuses) whose every
+/// float field holds the value.
+ByteVec WithFloats(i32 nId, f32 f)
+{
+    const CVector vec(f, f, f);
+    ByteVec payload = {0xFF, 0xFF, 0xFF, 0xFF}; // every server set applied
+    OnFootSyncData onFoot{};
+    onFoot.vecPosition = vec;
+    onFoot.fHeading = f;
+    onFoot.vecSpeed = vec;
+    onFoot.byHealth = 100;
+    alignas(4) VehicleSyncData vehicle{};
+    vehicle.vecPosition = vec;
+    vehicle.vecSpeed = vec;
+    vehicle.quatRotation = CQuaternion(f, f, f, f);
+    vehicle.fHealth = f;
+    vehicle.fSyncAngleHorizontal = f;
+    vehicle.fSyncAngleVertical = f;
+    switch (nId)
+    {
+    case 147:
+        AppendRecord(payload, onFoot);
+        break;
+    case 148:
+        AppendRecord(payload, onFoot);
+        AppendRecord(payload, AimSyncData{vec, vec});
+        break;
+    case 149:
+        AppendRecord(payload, DriverSyncData{0, 0, 0, 100, 0, 0});
+        AppendRecord(payload, vehicle);
+        break;
+    default:
+        AppendRecord(payload, PassengerSyncData{0, 100, 0, 1});
+        break;
+    }
     return payload;
 }
 
-/// Every hostile payload of the case for each sync id, in a fixed order.
+/// Hostile payloads a joined, spawned client sends without breaking a rule the server kicks for:
+/// records cut short, well-formed ones grown long, and awkward floats in every float field.
 std::vector<std::pair<i32, ByteVec>> HostilePayloads()
 {
     std::vector<std::pair<i32, ByteVec>> out;
-    std::mt19937 random(1147);
     for (const SyncShape& shape : SYNC_SHAPES)
     {
         for (size_t nLength : {(size_t)0, (size_t)3, (size_t)4, shape.nLength / 2, shape.nLength - 1})
             out.emplace_back(shape.nId, ByteVec(nLength, 0x7F)); // cut short
-        out.emplace_back(shape.nId, ByteVec(shape.nLength + 2000, 0xFF)); // grown long
+        ByteVec longOne = WithFloats(shape.nId, 1.0f);
+        longOne.resize(longOne.size() + 2000, 0xFF); // grown long
+        out.emplace_back(shape.nId, longOne);
         for (f32 fValue : AWKWARD_FLOATS)
-            for (size_t nFirst = 4; nFirst < 8; ++nFirst)
-                out.emplace_back(shape.nId, Awkward(shape.nLength, fValue, nFirst));
-        for (int i = 0; i < 40; ++i)
+            out.emplace_back(shape.nId, WithFloats(shape.nId, fValue));
+    }
+    return out;
+}
+
+/// Random payloads of each id, some of them about as long as the records; they may well break a rule.
+std::vector<std::pair<i32, ByteVec>> RandomPayloads()
+{
+    std::vector<std::pair<i32, ByteVec>> out;
+    std::mt19937 random(1147);
+    for (int i = 0; i < 40; ++i)
+        for (const SyncShape& shape : SYNC_SHAPES)
         {
             ByteVec payload(random() % (shape.nLength + 20));
             for (u8& b : payload)
                 b = (u8)random();
             out.emplace_back(shape.nId, payload);
         }
-    }
     return out;
 }
 
@@ -122,15 +166,19 @@ TEST(HostileSync, AfterTheJoinNoRefusedValueIsRelayed)
     }
     Pump({&attacker, &watcher}, 300);
 
-    size_t nSent = 0;
-    for (const auto& entry : HostilePayloads())
-    {
-        attacker.SendMessage(entry.first, entry.second);
-        if (++nSent % 20 == 0)
-            Pump({&attacker, &watcher}, 20); // a few frames between bursts
-    }
-    Pump({&attacker, &watcher}, 500);
-    EXPECT_TRUE(attacker.IsConnected());
+    auto sendAll = [&](const std::vector<std::pair<i32, ByteVec>>& payloads) {
+        size_t nSent = 0;
+        for (const auto& entry : payloads)
+        {
+            attacker.SendMessage(entry.first, entry.second);
+            if (++nSent % 8 == 0)
+                Pump({&attacker, &watcher}, 20); // a few frames between bursts
+        }
+        Pump({&attacker, &watcher}, 500);
+    };
+    sendAll(HostilePayloads());
+    EXPECT_TRUE(attacker.IsConnected()); // nothing it sent broke a rule
+    sendAll(RandomPayloads());
     int nSync = 0;
     for (const NetMessage& message : watcher.Messages())
     {
@@ -138,6 +186,7 @@ TEST(HostileSync, AfterTheJoinNoRefusedValueIsRelayed)
         nSync += message.nId >= 147 && message.nId <= 150;
     }
     printf("relayed sync messages seen by the watcher: %d\n", nSync);
+    EXPECT_GT(nSync, 0); // the attacker's sync did reach the watcher
     EXPECT_EQ(CheckServerHealth(server, nStartKib, SYNC_GROWTH_KIB), "");
     ASSERT_TRUE(server.Stop());
     EXPECT_EQ(server.ExitStatus(), 0);

@@ -205,3 +205,49 @@ TEST(SpawnE2E, VetoedRequestLeavesThePlayerInClassSelection)
     ASSERT_TRUE(RunPluginCommands(server, "spawn " + strSlot + "\n"));
     EXPECT_TRUE(p.client.ExpectSilence(kQuietMs, 182));
 }
+
+// The spawn refreshes the streamer before the look goes out: a player standing at the class position
+// streams the new one in and learns its skin and team; a player in class selection learns the colour.
+TEST(SpawnE2E, StreamingPlayersLearnTheLookAndEverybodyTheColour)
+{
+    CServerProcess server;
+    ASSERT_TRUE(StartSpawnServer(server, ""));
+    SpawnPlayer standing, newcomer, selecting;
+    ASSERT_TRUE(standing.Join(server.Port(), "Standing"));
+    ASSERT_TRUE(newcomer.Join(server.Port(), "Newcomer"));
+    ASSERT_TRUE(selecting.Join(server.Port(), "Selecting"));
+    ASSERT_TRUE(standing.SpawnThroughClasses(server));
+    size_t nFromStanding = standing.Mark();
+    size_t nFromSelecting = selecting.Mark();
+    ASSERT_GE(newcomer.SendAndWait(164, {1}, 178), 0);
+    ASSERT_GE(newcomer.SendAndWait(165, {}, 178), 0);
+    ASSERT_TRUE(standing.WaitCount(nFromStanding, 160, 1)); // the class request's colour
+    ASSERT_TRUE(selecting.WaitCount(nFromSelecting, 160, 1));
+
+    const u8 bySlot = newcomer.GetSlot();
+    nFromStanding = standing.Mark();
+    nFromSelecting = selecting.Mark();
+    newcomer.client.SendMessage(166);
+    ASSERT_TRUE(WaitForLineCount(server, "[spawn] OnPlayerSpawn " + std::to_string(bySlot), 1, kWaitMs));
+    ASSERT_TRUE(standing.WaitCount(nFromStanding, 160, 1));
+    ASSERT_TRUE(selecting.WaitCount(nFromSelecting, 160, 1));
+    standing.client.ExpectSilence(300);
+    selecting.client.ExpectSilence(300);
+
+    auto about = [bySlot, &newcomer](const std::vector<NetMessage>& messages) {
+        std::vector<NetMessage> out;
+        for (const NetMessage& message : messages)
+        {
+            bool bByKey = message.nId == 156 && message.payload.size() >= 4 &&
+                          ByteVec(message.payload.begin(), message.payload.begin() + 4) == U32Bytes(newcomer.dwKey);
+            if (bByKey || (message.nId != 156 && !message.payload.empty() && message.payload[0] == bySlot))
+                out.push_back(message);
+        }
+        return out;
+    };
+    ExpectSequence(about(standing.Since(nFromStanding, {156, 158, 159, 160})),
+                   {{156, {}}, {158, {bySlot, 0}}, {159, {bySlot, 0}}, {160, ByteVec{bySlot} + U32Bytes(0xAA5500)}},
+                   "standing");
+    ExpectSequence(about(selecting.Since(nFromSelecting, {156, 158, 159, 160})),
+                   {{160, ByteVec{bySlot} + U32Bytes(0xAA5500)}}, "selecting");
+}
