@@ -251,3 +251,24 @@ TEST(SpawnE2E, StreamingPlayersLearnTheLookAndEverybodyTheColour)
     ExpectSequence(about(selecting.Since(nFromSelecting, {156, 158, 159, 160})),
                    {{160, ByteVec{bySlot} + U32Bytes(0xAA5500)}}, "selecting");
 }
+
+// A client that has not fetched the store's content is asked about but never allowed to spawn, by
+// its own request or by the plugin.
+TEST(SpawnE2E, PlayerStillDownloadingIsNotAllowedToSpawn)
+{
+    CServerProcess server;
+    ASSERT_TRUE(StartSpawnServer(server, "", "map.txt"));
+    SpawnPlayer p;
+    ASSERT_TRUE(p.Join(server.Port(), "Loading"));
+    const std::string strSlot = std::to_string(p.GetSlot());
+    ASSERT_GE(p.SendAndWait(164, {1}, 178), 0);
+    size_t nFrom = p.Mark();
+    ASSERT_GE(p.SendAndWait(165, {}, 178), 0);
+    ASSERT_TRUE(RunPluginCommands(server, "spawn " + strSlot + "\n"));
+    EXPECT_EQ(server.CountLines("[spawn] spawn " + strSlot + " -> 0"), 1);
+    p.client.SendMessage(166);
+    p.client.ExpectSilence(kQuietMs);
+    ExpectSequence(p.Since(nFrom, kLookIds), {{178, {}}}, "downloading");
+    EXPECT_EQ(server.CountLines("[spawn] OnPlayerRequestSpawn " + strSlot), 1);
+    EXPECT_EQ(server.CountLines("[spawn] OnPlayerSpawn " + strSlot), 0);
+}

@@ -26,12 +26,14 @@ bool PollUntil(int nTimeoutMs, const std::function<bool()>& fnDone, CTestClient*
 }
 } // namespace
 
-bool StartSpawnServer(CServerProcess& server, const std::string& strConfig)
+bool StartSpawnServer(CServerProcess& server, const std::string& strConfig, const std::string& strStoreFile)
 {
     ServerOptions opts;
     opts.strServerCfg = "plugins spawn\n";
     opts.copies.emplace_back("plugins/spawn.so", DRUX_SPAWN_PLUGIN);
     opts.files.emplace_back("spawn.cfg", strConfig);
+    if (!strStoreFile.empty())
+        opts.files.emplace_back("store/" + strStoreFile, "content");
     return server.StartAndWait(opts);
 }
 

@@ -16,8 +16,9 @@ constexpr int kWaitMs = 8000;
 /// How long a message that must not come is waited for.
 constexpr int kQuietMs = 1000;
 
-/// The server with the spawn plugin, configured with the lines of spawn.cfg.
-bool StartSpawnServer(CServerProcess& server, const std::string& strConfig);
+/// The server with the spawn plugin, configured with the lines of spawn.cfg; strStoreFile, when not
+/// empty, is one file in the content store.
+bool StartSpawnServer(CServerProcess& server, const std::string& strConfig, const std::string& strStoreFile = "");
 
 /// Runs the plugin's commands in one frame and waits until it has logged them done.
 bool RunPluginCommands(CServerProcess& server, const std::string& strCommands);
