@@ -79,8 +79,10 @@ FarPlayerRecord MakeFarPlayerRecord(u8 bySlot, const CVector& vecPosition)
 
 void SendFarPlayersMessage(const FarPlayerRecord* pRecords, u32 nCount, const MessageRecipient& to)
 {
-    if (!pRecords || nCount > FAR_PLAYERS_MAX_RECORDS)
-        nCount = pRecords ? FAR_PLAYERS_MAX_RECORDS : 0;
+    if (!pRecords)
+        nCount = 0;
+    if (nCount > FAR_PLAYERS_MAX_RECORDS)
+        nCount = FAR_PLAYERS_MAX_RECORDS;
     CMessageWriter msg(ServerMsg::ID_FAR_PLAYERS);
     msg.Stream().Write((u8)nCount);
     for (u32 i = 0; i < nCount; ++i)

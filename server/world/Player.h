@@ -265,7 +265,8 @@ public:
     void SendFarPlayers();
 
 private:
-    // Helpers of the sync intake and the anti-cheat checks (PlayerSync.cpp, PlayerAntiCheat.cpp).
+    // Helpers of the sync intake, the anti-cheat checks and the relay (PlayerSync.cpp,
+    // PlayerAntiCheat.cpp, PlayerRelay.cpp).
     /// Places the player on the vehicle or object the surf id names; false when it names none.
     bool PlaceOnSurface(u16 wSurfId, const CVector& vecOffset);
     /// Takes a reported health (kind 0) or armour (kind 1) unless it rose: a rise is a finding.

@@ -131,13 +131,15 @@ void CPlayer::SetTeam(u8 byTeam, bool bNotify)
 void CPlayer::SendSkin(CPlayer* pReceiver) const
 {
     if (pReceiver)
-        SendPlayerByteMessage(ServerMsg::ID_PLAYER_SKIN, m_bySlot, m_bySkin, MessageRecipient::One(pReceiver->GetSlot()));
+        SendPlayerByteMessage(ServerMsg::ID_PLAYER_SKIN, m_bySlot, m_bySkin,
+                              MessageRecipient::One(pReceiver->GetSlot()));
 }
 
 void CPlayer::SendTeam(CPlayer* pReceiver) const
 {
     if (pReceiver)
-        SendPlayerByteMessage(ServerMsg::ID_PLAYER_TEAM, m_bySlot, m_byTeam, MessageRecipient::One(pReceiver->GetSlot()));
+        SendPlayerByteMessage(ServerMsg::ID_PLAYER_TEAM, m_bySlot, m_byTeam,
+                              MessageRecipient::One(pReceiver->GetSlot()));
 }
 
 void CPlayer::SetColour(u32 dwColour, bool bNotify)

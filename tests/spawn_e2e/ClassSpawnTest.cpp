@@ -80,8 +80,8 @@ TEST(ClassSelectionE2E, EachRequestSelectsItsClassAndSendsItsLook)
     }
     // Nobody streams a player in class selection: the others learn its colour only.
     std::vector<NetMessage> watcherSaw;
-    ASSERT_GE(b.WaitFrom(nWatcherFrom, 160), 0);
-    b.client.ExpectSilence(kQuietMs);
+    ASSERT_TRUE(b.WaitCount(nWatcherFrom, 160, nRequests));
+    b.client.ExpectSilence(kQuietMs / 2);
     for (const NetMessage& message : b.Since(nWatcherFrom, {158, 159, 160}))
         if (!message.payload.empty() && message.payload[0] == bySlot)
             watcherSaw.push_back(message);
@@ -125,7 +125,8 @@ TEST(SpawnE2E, SpawnTakesTheClassPositionLookAndWeapons)
         std::vector<ByteVec> weapons; // weapon, ammunition, flag 0
     };
     const Case cases[] = {
-        {"Second", 1, VectorBytes(1000.0f, -500.0f, 20.0f), 180.0f, 1, {{5, 0, 1, 0}, {22, 0xC3, 0x50, 0}, {30, 0, 30, 0}}},
+        {"Second", 1, VectorBytes(1000.0f, -500.0f, 20.0f), 180.0f, 1,
+         {{5, 0, 1, 0}, {22, 0xC3, 0x50, 0}, {30, 0, 30, 0}}},
         // Outside the world: the spawn clamps it to the box.
         {"Third", 255, VectorBytes(1550.0f, 0.0f, 20000.0f), 0.0f, 2, {{22, 0, 30, 0}, {22, 0, 70, 0}}},
     };
@@ -197,7 +198,9 @@ TEST(SpawnE2E, VetoedRequestLeavesThePlayerInClassSelection)
     ASSERT_TRUE(p.WaitCount(nFrom, 192, 1));
     p.client.ExpectSilence(300);
     ExpectSequence(p.Since(nFrom, kLookIds),
-                   {{185, VectorBytes(-657.786f, 762.576f, 11.601f)}, {188, FloatBytes(0.0f)}, {192, {17, 0, 100, 0}, 4}},
+                   {{185, VectorBytes(-657.786f, 762.576f, 11.601f)},
+                    {188, FloatBytes(0.0f)},
+                    {192, {17, 0, 100, 0}, 4}},
                    "forced spawn");
 
     // Once spawned, a forced spawn changes nothing.

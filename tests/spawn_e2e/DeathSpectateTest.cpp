@@ -170,7 +170,8 @@ TEST(SpectateE2E, PluginSetsTheTargetAndItsEndsArriveOnce)
     const Case cases[] = {
         {"spectate " + strA + " " + strB, " -> 0", "[spawn] OnPlayerSpectate " + strA + " " + strB, true, (i32)b.dwKey},
         {"spectate " + strA + " " + strB, " -> 0", "", false, 0},          // the same target: nothing
-        {"spectate " + strA + " " + strA, " -> 0", "[spawn] OnPlayerSpectate " + strA + " -1", true, -1}, // itself: none
+        // itself: none
+        {"spectate " + strA + " " + strA, " -> 0", "[spawn] OnPlayerSpectate " + strA + " -1", true, -1},
         {"spectate " + strA + " -1", " -> 0", "", false, 0},               // none already
         {"spectate " + strA + " 77", " -> 1", "", false, 0},               // a free slot
         {"spectate 77 " + strA, " -> 1", "", false, 0},

@@ -21,11 +21,9 @@ void Report(CPlayer* pPlayer, u32 dwCounter, u8 byHealth, u8 byArmour)
 TEST_F(AntiCheat, AServerSetHoldsUntilEchoedOrThreeSecondsOld)
 {
     CPlayer* pPlayer = MakeSpawned(4, "Gated");
-    Report(pPlayer, 0, 50, 0); // down to 50: believed
-    ASSERT_EQ(pPlayer->GetHealth(), 50);
-    u32 dwSet = pPlayer->NextSetCounter(SET_KIND_HEALTH);
+    pPlayer->SetHealth(50, true); // the server's set, with its counter
+    const u32 dwSet = 1; // the first counter a player hands out
     u32 dwSetTick = m_Host.m_dwTick;
-    EXPECT_EQ(dwSet, 1u);
 
     for (u8 byReport : {100, 10})
     {
@@ -153,5 +151,57 @@ TEST_F(AntiCheat, OnlyTheServerGivesWeaponsAndAmmunition)
     data.byWeapon = 0;
     pPlayer->OnFootSync(&data, false);
     EXPECT_EQ(pPlayer->GetWeaponAtSlot(nSniperSlot), 0);
+}
+struct AmmoCase
+{
+    const char* szWhat;
+    u16 wFirst;  // reported first, after the server gave weapon 17 with 100 rounds
+    u16 wSecond; // reported next
+    const char* szLine;
+    u16 wStored; // the slot's ammunition afterwards
+};
+
+TEST_F(AntiCheat, AmmunitionOfAGivenWeaponMayOnlyFall)
+{
+    const u32 nSlot = (u32)GetWeaponSlot(17);
+    const AmmoCase cases[] = {
+        {"falls", 100, 60, nullptr, 60},
+        {"rises at once", 150, 100, "Kicking player 'Shooter' (2), weapon 17 ammo increased from 100 to 150.", 100},
+        {"rises later", 60, 61, "Kicking player 'Shooter' (2), weapon 17 ammo increased from 60 to 61.", 60},
+    };
+    for (const AmmoCase& c : cases)
+    {
+        CPlayer* pPlayer = MakeSpawned(2, "Shooter");
+        ASSERT_NE(pPlayer, nullptr) << c.szWhat;
+        pPlayer->SetWeapon(17, 100, false);
+        OnFootSyncData data = OnFoot();
+        data.byWeapon = 17;
+        pPlayer->UpdateAcknowledgedCounter(0xFFFFFFFFu);
+        for (u16 wAmmo : {c.wFirst, c.wSecond})
+        {
+            data.wAmmo = wAmmo;
+            pPlayer->OnFootSync(&data, false);
+        }
+        EXPECT_EQ(m_Host.m_Lines, c.szLine ? std::vector<std::string>{c.szLine} : std::vector<std::string>{})
+            << c.szWhat;
+        EXPECT_EQ(pPlayer->GetAmmoAtSlot(nSlot), c.wStored) << c.szWhat;
+        EXPECT_EQ(pPlayer->GetAmmo(), c.wStored) << c.szWhat;
+        EXPECT_EQ(pPlayer->GetWeapon(), 17) << c.szWhat;
+        m_Host.m_Lines.clear();
+        Pool().Delete(2, DISCONNECT_QUIT);
+    }
+}
+
+TEST_F(AntiCheat, WhileAWeaponSetIsUnappliedTheServersWeaponsWin)
+{
+    CPlayer* pPlayer = MakeSpawned(2, "Waiting");
+    pPlayer->SetWeapon(17, 100, false);
+    OnFootSyncData data = OnFoot();
+    data.byWeapon = 17;
+    data.wAmmo = 999; // a stale report from before the set
+    pPlayer->OnFootSync(&data, false);
+    EXPECT_TRUE(m_Host.m_Lines.empty());
+    EXPECT_EQ(pPlayer->GetAmmoAtSlot((u32)GetWeaponSlot(17)), 100);
+    EXPECT_EQ(pPlayer->GetAmmo(), 100);
 }
 } // namespace

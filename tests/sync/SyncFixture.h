@@ -132,8 +132,8 @@ class SyncFixture : public ::testing::Test
 protected:
     void SetUp() override
     {
-        m_World.CreateStreamer(1000, 1000);
         m_World.CreatePlayerPool();
+        m_World.CreateStreamer(1000, 1000); // hands the streamer the pool
         m_Host.m_pPool = m_World.GetPlayerPool();
     }
     CPlayerPool& Pool() { return *m_World.GetPlayerPool(); }

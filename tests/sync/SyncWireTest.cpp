@@ -113,10 +113,12 @@ TEST(SyncWire, FarPlayersAreInTenthsCutToSixteenBits)
     for (const TenthsCase& c : cases)
     {
         FarPlayerRecord record = MakeFarPlayerRecord(5, c.vecPosition);
+        // Copies: the packed fields cannot be bound by reference.
+        const i16 nX = record.nX, nY = record.nY, nZ = record.nZ;
         EXPECT_EQ(record.bySlot, 5);
-        EXPECT_EQ(record.nX, c.nX) << c.vecPosition.x;
-        EXPECT_EQ(record.nY, c.nY) << c.vecPosition.y;
-        EXPECT_EQ(record.nZ, c.nZ) << c.vecPosition.z;
+        EXPECT_EQ(nX, c.nX) << c.vecPosition.x;
+        EXPECT_EQ(nY, c.nY) << c.vecPosition.y;
+        EXPECT_EQ(nZ, c.nZ) << c.vecPosition.z;
     }
     // z, y, x big-endian, then the slot.
     EXPECT_EQ(Reversed(MakeFarPlayerRecord(5, cases[0].vecPosition)),
