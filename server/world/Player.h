@@ -282,6 +282,8 @@ private:
     IWorldHost* GetHost() const;
     void InitFields(const char* szName, const char* szUniqueId, const char* szUniqueId2);
     void SendJoinData();
+    /// Death and the forced selection: leaves the grid and the others' view.
+    void LeavePlay();
 
     u8 m_bySlot;
     CPlayerPool* m_pPool;
