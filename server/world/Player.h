@@ -248,6 +248,13 @@ public:
     void SendSkin(CPlayer* pReceiver) const;
     void SendTeam(CPlayer* pReceiver) const;
 
+    // Worlds (PlayerWorld.cpp): the markers seen change with them, and what is streamed is
+    // re-evaluated; a new world also makes the next far-player pass send even an empty list.
+    /// Below 1, and a world whose low 16 bits are 0, become world 1; the low 16 bits are kept.
+    void SetWorld(i32 nWorld);
+    /// Kept as its low 16 bits (0: none).
+    void SetSecondaryWorld(i32 nWorld);
+
     // Sync intake and anti-cheat checks (PlayerSync.cpp, PlayerAntiCheat.cpp).
     void OnFootSync(const OnFootSyncData* pData, bool bRaiseUpdate);
     void OnAimSync(const OnFootSyncData* pData, const AimSyncData* pAim);
@@ -282,6 +289,8 @@ private:
     IWorldHost* GetHost() const;
     void InitFields(const char* szName, const char* szUniqueId, const char* szUniqueId2);
     void SendJoinData();
+    /// Death and the forced selection: leaves the grid and the others' view.
+    void LeavePlay();
 
     u8 m_bySlot;
     CPlayerPool* m_pPool;

@@ -157,17 +157,24 @@ void CPlayer::OnDeath(u8 byKillerSlot, u8 byReason, u8 byBodyPart)
         pKiller = nullptr;
     pHost->SendDeathMessage(this, pKiller, byReason, byBodyPart);
     SendPlayerDeathMessage(m_dwKey, byReason, byKillerSlot, byBodyPart, MessageRecipient::All());
+    LeavePlay();
+    if (lock.IsGone())
+        return;
+    if (killerLock.IsGone())
+        pKiller = nullptr;
+    pHost->NotifyPlayerDeath(this, pKiller, byReason, byBodyPart);
+}
+
+// Out of the world until the next spawn: the camera held, no projectiles, out of the grid and
+// streamed out for whoever no longer sees it.
+void CPlayer::LeavePlay()
+{
     m_bCameraLocked = 1;
     ClearProjectiles();
     if (m_pGrid)
         m_pGrid->Remove(&m_GridLink);
     if (CStreamer* pStreamer = GetStreamer())
         pStreamer->OnPlayerDespawn(this);
-    if (lock.IsGone())
-        return;
-    if (killerLock.IsGone())
-        pKiller = nullptr;
-    pHost->NotifyPlayerDeath(this, pKiller, byReason, byBodyPart);
 }
 
 // Reached from plugins without a lock of theirs: the vehicle exit and the state notice may end the
@@ -184,12 +191,7 @@ void CPlayer::ForceSelect()
     SetState(PLAYER_STATE_NOT_SPAWNED);
     if (lock.IsGone())
         return;
-    m_bCameraLocked = 1;
-    ClearProjectiles();
-    if (m_pGrid)
-        m_pGrid->Remove(&m_GridLink);
-    if (CStreamer* pStreamer = GetStreamer())
-        pStreamer->OnPlayerDespawn(this);
+    LeavePlay();
     if (lock.IsGone())
         return;
     m_byHealth = 100;

@@ -42,6 +42,9 @@ const std::set<std::string> kBuiltSlots = {
     "IsPlayerStreamedForPlayer",
     // forced spawn and class selection, spectating: 107, 108, 164
     "ForcePlayerSpawn", "ForcePlayerSelect", "SetPlayerSpectateTarget",
+    // worlds: 93 to 98
+    "SetPlayerWorld", "GetPlayerWorld", "SetPlayerSecondaryWorld", "GetPlayerSecondaryWorld", "GetPlayerUniqueWorld",
+    "IsPlayerWorldCompatible",
 };
 
 // The six creating functions fail with -1; every other integer with 0.

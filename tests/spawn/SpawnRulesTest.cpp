@@ -346,3 +346,42 @@ TEST_F(SpawnRules, ReleaseSurvivesASpectatorDeletedByAnotherRelease)
     EXPECT_EQ(Pool().Get(2)->GetSpectateTarget(), PLAYER_NO_SLOT);
 }
 } // namespace
+
+TEST_F(SpawnRules, WorldValuesKeepSixteenBitsAndNeverZero)
+{
+    CPlayer* p = Make(0);
+    struct Case
+    {
+        i32 nWorld;
+        u16 wWorld;
+        u16 wSecondary;
+    } cases[] = {
+        {7, 7, 7}, {0, 1, 0}, {-3, 1, 65533}, {65536, 1, 0}, {65537, 1, 1}, {70000, 4464, 4464},
+    };
+    for (const Case& c : cases)
+    {
+        p->SetWorld(c.nWorld);
+        p->SetSecondaryWorld(c.nWorld);
+        EXPECT_EQ(p->GetWorld(), c.wWorld) << c.nWorld;
+        EXPECT_EQ(p->GetSecondaryWorld(), c.wSecondary) << c.nWorld;
+    }
+}
+
+TEST_F(SpawnRules, TargetChangingWorldReleasesOnlyItsSpectators)
+{
+    CPlayer* pTarget = Make(5);
+    CPlayer* a = Make(1);
+    CPlayer* b = Make(2);
+    a->SetSpectateTarget(pTarget);
+    b->SetWorld(3);
+    b->SetSpectateTarget(pTarget); // another world: none
+    EXPECT_EQ(b->GetSpectateTarget(), PLAYER_NO_SLOT);
+    m_Host.m_Calls.clear();
+    pTarget->SetWorld(1); // unchanged: nothing
+    EXPECT_EQ(a->GetSpectateTarget(), 5);
+    pTarget->SetWorld(3);
+    EXPECT_EQ(a->GetSpectateTarget(), PLAYER_NO_SLOT);
+    b->SetSpectateTarget(pTarget); // now the same world
+    EXPECT_EQ(b->GetSpectateTarget(), 5);
+    EXPECT_EQ(m_Host.m_Calls, (Calls{"spectate 1 -1", "spectate 2 5"}));
+}

@@ -158,6 +158,29 @@ TEST_F(StreamerRules, WorldRuleIsExactForVehiclesAndTheWorldTestForTheRest)
     }
 }
 
+// Players see each other only in exactly the same world: a shared secondary world is not enough,
+// and a world change re-evaluates at once.
+TEST_F(StreamerRules, PlayersSeeEachOtherOnlyInTheSameWorld)
+{
+    CPlayer* a = AddPlayer(0, ORIGIN);
+    CPlayer* b = AddPlayer(1, ORIGIN);
+    b->SetWorld(2);
+    a->SetSecondaryWorld(2);
+    Streamer().UpdatePlayer(a);
+    Streamer().UpdatePlayer(b);
+    EXPECT_FALSE(Streamer().IsPlayerStreamedIn(a, b));
+    EXPECT_FALSE(Streamer().IsPlayerStreamedIn(b, a));
+
+    b->SetWorld(1);
+    EXPECT_TRUE(Streamer().IsPlayerStreamedIn(a, b));
+    EXPECT_TRUE(Streamer().IsPlayerStreamedIn(b, a));
+
+    a->SetWorld(3); // a's own update streams it out for b; b's next update drops b for a
+    EXPECT_FALSE(Streamer().IsPlayerStreamedIn(b, a));
+    Streamer().UpdatePlayer(b);
+    EXPECT_FALSE(Streamer().IsPlayerStreamedIn(a, b));
+}
+
 TEST_F(StreamerRules, QueriesRefuseIdsBeyondEachKind)
 {
     CPlayer* pViewer = AddPlayer(0, ORIGIN);

@@ -15,6 +15,7 @@ void FillPluginFuncs(PluginFuncs* pFuncs)
     BindMarkerPluginFuncs(pFuncs);
     BindRadioPluginFuncs(pFuncs);
     BindPlayerSpawnPluginFuncs(pFuncs);
+    BindPlayerWorldPluginFuncs(pFuncs);
 }
 
 const PluginFuncs* GetFilledPluginFuncs()

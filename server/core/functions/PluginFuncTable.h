@@ -36,3 +36,5 @@ void BindMarkerPluginFuncs(PluginFuncs* pFuncs);
 void BindRadioPluginFuncs(PluginFuncs* pFuncs);
 /// Slots 107, 108 and 164: forced spawn and class selection, the spectate target.
 void BindPlayerSpawnPluginFuncs(PluginFuncs* pFuncs);
+/// Slots 93 to 98: the player's worlds.
+void BindPlayerWorldPluginFuncs(PluginFuncs* pFuncs);
