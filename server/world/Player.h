@@ -111,7 +111,7 @@ public:
     void SendOptions(bool bAlsoPublic);
 
     void SetAdmin(bool bAdmin) { m_bAdmin = bAdmin ? 1 : 0; }
-    /// A pending action or relay puts the player in its pool's per-frame pass.
+    /// What the pool's per-frame pass does for the player: a pending kick, or the latest sync to relay.
     void SetPendingAction(u8 byAction);
     void SetPendingRelay(u8 byRelay);
     void SetDownloadPending(u8 bPending) { m_bDownloading = bPending; }
@@ -283,7 +283,6 @@ private:
     /// The relay's message from the record, for the pending kind; false when nothing goes out.
     bool BuildRelayedSync(PlayerSyncRecords& records) const;
 
-    void UpdatePoolWork();
     PlayerJoinedInfo GetJoinedInfo() const;
     /// The host of the pool's world; null for a player outside a world.
     IWorldHost* GetHost() const;

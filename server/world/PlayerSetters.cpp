@@ -29,19 +29,11 @@ bool CPlayer::SetName(const char* szName)
 void CPlayer::SetPendingAction(u8 byAction)
 {
     m_byPendingAction = byAction;
-    UpdatePoolWork();
 }
 
 void CPlayer::SetPendingRelay(u8 byRelay)
 {
     m_byPendingRelay = byRelay;
-    UpdatePoolWork();
-}
-
-void CPlayer::UpdatePoolWork()
-{
-    if (m_pPool)
-        m_pPool->SetHasWork(m_bySlot, m_byPendingAction != PENDING_NONE || m_byPendingRelay != SYNC_RELAY_NONE);
 }
 
 void CPlayer::SetDisconnectReason(u8 byReason)

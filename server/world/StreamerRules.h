@@ -1,6 +1,8 @@
 // What the streamer's kinds share, in one table: the two distances and the id range of each kind.
 #pragma once
 
+#include "refcounter/EntityLock.h"
+#include "refcounter/RefCounter.h"
 #include "world/Streamer.h"
 
 struct StreamKindRule
@@ -31,8 +33,6 @@ constexpr i32 STREAMER_PLAYER_SLOTS = 100;
 constexpr i32 STREAMER_FIRST_VEHICLE = 1;
 constexpr i32 STREAMER_LAST_VEHICLE = 1000;
 
-#include "refcounter/RefCounter.h"
-
 /// The entity's lock count when its class keeps one (every pool's entity does); null otherwise.
 inline IRefCounter* RefCounterOf(IStreamedEntity* pEntity)
 {
@@ -45,8 +45,6 @@ inline bool IsEntityMarked(IStreamedEntity* pEntity)
     IRefCounter* pCounter = RefCounterOf(pEntity);
     return pCounter && pCounter->IsMarkedForDelete();
 }
-
-#include "refcounter/EntityLock.h"
 
 /// Holds an entity across code that may call out to the plugins: its lock while it keeps one, and its
 /// pool entry when it was found there at the start (an entity still being built is not yet). An entity

@@ -1,6 +1,6 @@
-// Sync messages (147 to 150) cut short, grown long, random, or full of NaNs and infinities, from a
-// client before and after its join: the server stays up, never relays a refused value, and a fresh
-// client still joins.
+// Sync messages (147 to 150) cut short, grown long, random, or full of NaNs and infinities, and the
+// class, spawn and death messages (164 to 167) of any length, from a client before and after its
+// join: the server stays up, never relays a refused value, and a fresh client still joins.
 #include "HostileE2e.h"
 
 #include "../sync_e2e/RelayedSync.h"
@@ -28,6 +28,8 @@ struct SyncShape
     size_t nLength;
 };
 const SyncShape SYNC_SHAPES[] = {{147, 4 + 40}, {148, 4 + 40 + 24}, {149, 4 + 9 + 59}, {150, 4 + 5}};
+// Class request, spawn request, spawned, died.
+const SyncShape SPAWN_SHAPES[] = {{164, 1}, {165, 0}, {166, 0}, {167, 3}};
 
 const f32 AWKWARD_FLOATS[] = {std::numeric_limits<f32>::quiet_NaN(), std::numeric_limits<f32>::infinity(),
                               -std::numeric_limits<f32>::infinity(), std::numeric_limits<f32>::max(),
@@ -98,12 +100,13 @@ std::vector<std::pair<i32, ByteVec>> HostilePayloads()
 }
 
 /// Random payloads of each id, some of them about as long as the records; they may well break a rule.
-std::vector<std::pair<i32, ByteVec>> RandomPayloads()
+template <size_t nShapes>
+std::vector<std::pair<i32, ByteVec>> RandomPayloads(const SyncShape (&shapes)[nShapes], u32 dwSeed)
 {
     std::vector<std::pair<i32, ByteVec>> out;
-    std::mt19937 random(1147);
+    std::mt19937 random(dwSeed);
     for (int i = 0; i < 40; ++i)
-        for (const SyncShape& shape : SYNC_SHAPES)
+        for (const SyncShape& shape : shapes)
         {
             ByteVec payload(random() % (shape.nLength + 20));
             for (u8& b : payload)
@@ -131,11 +134,13 @@ TEST(HostileSync, BeforeTheJoinEverySyncOnlyEndsTheConnection)
     long nStartKib = server.ResidentKib();
     const char* szGuardLine = "tried to send a non-join packet when not yet joined.";
     int nKicks = 0;
-    for (const SyncShape& shape : SYNC_SHAPES)
+    std::vector<SyncShape> shapes(std::begin(SYNC_SHAPES), std::end(SYNC_SHAPES));
+    shapes.insert(shapes.end(), std::begin(SPAWN_SHAPES), std::end(SPAWN_SHAPES));
+    for (const SyncShape& shape : shapes)
     {
         CTestClient client;
         ASSERT_TRUE(client.Connect(server.Port()));
-        client.SendMessage(shape.nId, ByteVec(shape.nLength, 0xFF));
+        client.SendMessage(shape.nId, ByteVec(shape.nLength + 1, 0xFF));
         client.SendMessage(shape.nId, ByteVec(3, 0));
         ++nKicks;
         // Kicked by the guard at the first; the connection is gone, so the second reaches nothing.
@@ -178,7 +183,18 @@ TEST(HostileSync, AfterTheJoinNoRefusedValueIsRelayed)
     };
     sendAll(HostilePayloads());
     EXPECT_TRUE(attacker.IsConnected()); // nothing it sent broke a rule
-    sendAll(RandomPayloads());
+    // Class browsing, spawning and dying in any order and any length break no rule either.
+    sendAll(RandomPayloads(SPAWN_SHAPES, 1164));
+    for (const SyncShape& shape : SPAWN_SHAPES)
+        attacker.SendMessage(shape.nId, ByteVec(shape.nLength + 3000, 0x80));
+    Pump({&attacker, &watcher}, 300);
+    EXPECT_TRUE(attacker.IsConnected());
+    for (CTestClient* pClient : {&watcher, &attacker}) // back in play for the random sync
+    {
+        pClient->SendMessage(165);
+        pClient->SendMessage(166);
+    }
+    sendAll(RandomPayloads(SYNC_SHAPES, 1147));
     int nSync = 0;
     for (const NetMessage& message : watcher.Messages())
     {

@@ -128,30 +128,26 @@ TEST_F(PlayerPoolTest, PendingKickIsCarriedOutByThePoolPass)
     EXPECT_NE(Pool().Get(2), nullptr);
 }
 
-TEST_F(PlayerPoolTest, OnlyPlayersWithPendingWorkEnterThePass)
+TEST_F(PlayerPoolTest, ThePassCarriesOutPendingKicksOnly)
 {
     Make(1, "One");
     Make(2, "Two");
     Make(3, "Three");
-    EXPECT_FALSE(Pool().HasAnyWork()); // an idle frame visits nobody
     Pool().Get(2)->SetPendingAction(PENDING_KICK);
     Pool().Get(2)->SetPendingAction(PENDING_NONE); // withdrawn before the pass
-    EXPECT_FALSE(Pool().HasAnyWork());
     Pool().Process();
     EXPECT_EQ(Pool().GetCount(), 3);
 
     Pool().Get(3)->SetPendingRelay(SYNC_RELAY_ON_FOOT);
     Pool().Get(1)->SetPendingAction(PENDING_KICK);
-    EXPECT_TRUE(Pool().HasWork(1));
-    EXPECT_TRUE(Pool().HasWork(3));
     Pool().Process();
     EXPECT_EQ(Pool().Get(1), nullptr); // kicked
     ASSERT_NE(Pool().Get(3), nullptr); // processed, not kicked
     EXPECT_NE(Pool().Get(2), nullptr);
+    // The slot's next player starts with nothing pending.
     EXPECT_TRUE(Pool().Delete(3, DISCONNECT_QUIT));
-    EXPECT_FALSE(Pool().HasAnyWork()); // the leaver's mark went with it
-    // The slot's next player starts idle.
     ASSERT_NE(Make(3, "Three"), nullptr);
-    EXPECT_FALSE(Pool().HasWork(3));
+    EXPECT_EQ(Pool().Get(3)->GetPendingAction(), PENDING_NONE);
+    EXPECT_EQ(Pool().Get(3)->GetPendingRelay(), SYNC_RELAY_NONE);
 }
 } // namespace
