@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
@@ -10,14 +9,12 @@
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <sys/resource.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
 namespace
 {
 constexpr long SAMPLE_INTERVAL_US = 100;
-constexpr int SAMPLER_NICE = -10;
 
 // utime and stime are fields 14 and 15; the name in field 2 may hold blanks, so count after ')'.
 long long StatTicks(const std::string& strStatPath)
@@ -149,12 +146,10 @@ void CFrameSampler::Stop()
 
 void CFrameSampler::Loop()
 {
-    // A sampler that misses a sleep merges two frames; ahead of the bots' threads it misses fewer.
-    setpriority(PRIO_PROCESS, (id_t)syscall(SYS_gettid), SAMPLER_NICE);
     using Clock = std::chrono::steady_clock;
     const std::string strTask = "/proc/" + std::to_string(m_nPid) + "/task/" + std::to_string(m_nPid);
     bool bHaveLast = false;
-    long long nLastRun = 0, nLastWait = 0;
+    long long nLastRun = 0, nLastWait = 0, nLastRuns = 0;
     Clock::time_point lastSeen;
     while (m_bRunning.load())
     {
@@ -166,10 +161,12 @@ void CFrameSampler::Loop()
             const Clock::time_point now = Clock::now();
             if (bHaveLast && nRun != nLastRun)
             {
-                // What is neither running nor waiting to run is sleep: one loop sleep per frame.
+                // One run is one wake from the sleep, one frame. Several runs may be one frame that
+                // waited on a lock or was preempted: what is neither running nor waiting to run is
+                // sleep, and a sleep often overshoots but never falls short.
                 const long long nWallNs = std::chrono::duration_cast<std::chrono::nanoseconds>(now - lastSeen).count();
                 const long long nIdleNs = nWallNs - (nRun - nLastRun) - (nWait - nLastWait);
-                const long long nFrames = std::llround((double)nIdleNs / (m_nFrameSleepUs * 1000.0));
+                const long long nFrames = nRuns - nLastRuns == 1 ? 1 : nIdleNs / (m_nFrameSleepUs * 1000);
                 if (nFrames <= 1)
                     m_FrameNs.push_back(nRun - nLastRun);
                 else
@@ -179,6 +176,7 @@ void CFrameSampler::Loop()
             {
                 nLastRun = nRun;
                 nLastWait = nWait;
+                nLastRuns = nRuns;
                 lastSeen = now;
                 bHaveLast = true;
             }
