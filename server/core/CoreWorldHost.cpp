@@ -5,6 +5,16 @@
 #include "plugin/TableLog.h"
 #include "world/Player.h"
 
+#include <utility>
+
+// The plugin manager of the moment hears the event; tests without one hear nothing.
+template <typename Result, typename... Params, typename... Args>
+static void RaiseForPlugins(Result (CPluginManager::*pfnNotify)(Params...), Args&&... args)
+{
+    if (g_pPluginManager)
+        (g_pPluginManager->*pfnNotify)(std::forward<Args>(args)...);
+}
+
 CConnectionId CCoreWorldHost::GetConnectionId(i32 nSlot) const
 {
     return GetSlotConnectionId(nSlot);
@@ -50,20 +60,17 @@ void CCoreWorldHost::KickPlayer(i32 nSlot, bool bSilent)
 
 void CCoreWorldHost::NotifyPlayerConnect(CPlayer* pPlayer)
 {
-    if (g_pPluginManager)
-        g_pPluginManager->NotifyPlayerConnect(pPlayer);
+    RaiseForPlugins(&CPluginManager::NotifyPlayerConnect, pPlayer);
 }
 
 void CCoreWorldHost::NotifyPlayerDisconnect(CPlayer* pPlayer, u8 byReason)
 {
-    if (g_pPluginManager)
-        g_pPluginManager->NotifyPlayerDisconnect(pPlayer, byReason);
+    RaiseForPlugins(&CPluginManager::NotifyPlayerDisconnect, pPlayer, byReason);
 }
 
 void CCoreWorldHost::NotifyPlayerNameChange(CPlayer* pPlayer, const char* szOldName, const char* szNewName)
 {
-    if (g_pPluginManager)
-        g_pPluginManager->NotifyPlayerNameChange(pPlayer, szOldName, szNewName);
+    RaiseForPlugins(&CPluginManager::NotifyPlayerNameChange, pPlayer, szOldName, szNewName);
 }
 
 // The world names the tables' pool types without the plugin header; they are the plugins' numbers.
@@ -77,20 +84,17 @@ void CCoreWorldHost::NotifyEntityPoolChange(i32 nPoolType, i32 nId, u8 bDeleted)
 
 void CCoreWorldHost::NotifyPlayerKeyBindDown(CPlayer* pPlayer, i32 nBindId)
 {
-    if (g_pPluginManager)
-        g_pPluginManager->NotifyPlayerKeyBindDown(pPlayer, nBindId);
+    RaiseForPlugins(&CPluginManager::NotifyPlayerKeyBindDown, pPlayer, nBindId);
 }
 
 void CCoreWorldHost::NotifyPlayerKeyBindUp(CPlayer* pPlayer, i32 nBindId)
 {
-    if (g_pPluginManager)
-        g_pPluginManager->NotifyPlayerKeyBindUp(pPlayer, nBindId);
+    RaiseForPlugins(&CPluginManager::NotifyPlayerKeyBindUp, pPlayer, nBindId);
 }
 
 void CCoreWorldHost::NotifyPlayerRequestClass(CPlayer* pPlayer, i32 nClass)
 {
-    if (g_pPluginManager)
-        g_pPluginManager->NotifyPlayerRequestClass(pPlayer, nClass);
+    RaiseForPlugins(&CPluginManager::NotifyPlayerRequestClass, pPlayer, nClass);
 }
 
 bool CCoreWorldHost::NotifyPlayerRequestSpawn(CPlayer* pPlayer)
@@ -100,62 +104,52 @@ bool CCoreWorldHost::NotifyPlayerRequestSpawn(CPlayer* pPlayer)
 
 void CCoreWorldHost::NotifyPlayerSpawn(CPlayer* pPlayer)
 {
-    if (g_pPluginManager)
-        g_pPluginManager->NotifyPlayerSpawn(pPlayer);
+    RaiseForPlugins(&CPluginManager::NotifyPlayerSpawn, pPlayer);
 }
 
 void CCoreWorldHost::NotifyPlayerDeath(CPlayer* pPlayer, CPlayer* pKiller, i32 nReason, i32 nBodyPart)
 {
-    if (g_pPluginManager)
-        g_pPluginManager->NotifyPlayerDeath(pPlayer, pKiller, nReason, nBodyPart);
+    RaiseForPlugins(&CPluginManager::NotifyPlayerDeath, pPlayer, pKiller, nReason, nBodyPart);
 }
 
 void CCoreWorldHost::NotifyPlayerSpectate(CPlayer* pPlayer, CPlayer* pTarget)
 {
-    if (g_pPluginManager)
-        g_pPluginManager->NotifyPlayerSpectate(pPlayer, pTarget);
+    RaiseForPlugins(&CPluginManager::NotifyPlayerSpectate, pPlayer, pTarget);
 }
 
 void CCoreWorldHost::NotifyPlayerUpdate(CPlayer* pPlayer, i32 nType)
 {
-    if (g_pPluginManager)
-        g_pPluginManager->NotifyPlayerUpdate(pPlayer, nType);
+    RaiseForPlugins(&CPluginManager::NotifyPlayerUpdate, pPlayer, nType);
 }
 
 void CCoreWorldHost::NotifyPlayerStateChange(CPlayer* pPlayer, i32 nOldState, i32 nNewState)
 {
-    if (g_pPluginManager)
-        g_pPluginManager->NotifyPlayerStateChange(pPlayer, nOldState, nNewState);
+    RaiseForPlugins(&CPluginManager::NotifyPlayerStateChange, pPlayer, nOldState, nNewState);
 }
 
 void CCoreWorldHost::NotifyPlayerGameKeysChange(CPlayer* pPlayer, u32 dwOldKeys, u32 dwNewKeys)
 {
-    if (g_pPluginManager)
-        g_pPluginManager->NotifyPlayerGameKeysChange(pPlayer, dwOldKeys, dwNewKeys);
+    RaiseForPlugins(&CPluginManager::NotifyPlayerGameKeysChange, pPlayer, dwOldKeys, dwNewKeys);
 }
 
 void CCoreWorldHost::NotifyPlayerActionChange(CPlayer* pPlayer, i32 nOldAction, i32 nNewAction)
 {
-    if (g_pPluginManager)
-        g_pPluginManager->NotifyPlayerActionChange(pPlayer, nOldAction, nNewAction);
+    RaiseForPlugins(&CPluginManager::NotifyPlayerActionChange, pPlayer, nOldAction, nNewAction);
 }
 
 void CCoreWorldHost::NotifyPlayerSyncBit0Change(CPlayer* pPlayer, u8 bValue)
 {
-    if (g_pPluginManager)
-        g_pPluginManager->NotifyPlayerSyncBit0Change(pPlayer, bValue);
+    RaiseForPlugins(&CPluginManager::NotifyPlayerSyncBit0Change, pPlayer, bValue);
 }
 
 void CCoreWorldHost::NotifyPlayerSyncBit1Change(CPlayer* pPlayer, u8 bValue)
 {
-    if (g_pPluginManager)
-        g_pPluginManager->NotifyPlayerSyncBit1Change(pPlayer, bValue);
+    RaiseForPlugins(&CPluginManager::NotifyPlayerSyncBit1Change, pPlayer, bValue);
 }
 
 void CCoreWorldHost::NotifyPlayerAwayChange(CPlayer* pPlayer, u8 bAway)
 {
-    if (g_pPluginManager)
-        g_pPluginManager->NotifyPlayerAwayChange(pPlayer, bAway);
+    RaiseForPlugins(&CPluginManager::NotifyPlayerAwayChange, pPlayer, bAway);
 }
 
 void CCoreWorldHost::LogTableMessage(const char* szText)

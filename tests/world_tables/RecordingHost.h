@@ -3,7 +3,6 @@
 #pragma once
 
 #include "world/Player.h"
-#include "world/WorldHost.h"
 #include "NullWorldHost.h"
 
 #include <string>
@@ -12,17 +11,6 @@
 class CTableRecordingHost : public CNullWorldHost
 {
 public:
-    CConnectionId GetConnectionId(i32) const override { return CConnectionId(); }
-    u32 GetTickCount() const override { return 0; }
-    bool GetDefaultChatFlag() const override { return false; }
-    void SendJoinAccepted(CPlayer*) override {}
-    void SendWorldState(CPlayer*) override {}
-    void AnnounceConnect(CPlayer*) override {}
-    void AnnounceDisconnect(CPlayer*, u8) override {}
-    void KickPlayer(i32, bool) override {}
-    void NotifyPlayerConnect(CPlayer*) override {}
-    void NotifyPlayerDisconnect(CPlayer*, u8) override {}
-    void NotifyPlayerNameChange(CPlayer*, const char*, const char*) override {}
     void NotifyEntityPoolChange(i32 nPoolType, i32 nId, u8 bDeleted) override
     {
         m_Calls.push_back("pool " + std::to_string(nPoolType) + " " + std::to_string(nId) +
