@@ -152,6 +152,38 @@ void CCoreWorldHost::NotifyPlayerAwayChange(CPlayer* pPlayer, u8 bAway)
     RaiseForPlugins(&CPluginManager::NotifyPlayerAwayChange, pPlayer, bAway);
 }
 
+// Chat, private messages, commands and the client flag. With no plugin manager every line is allowed.
+bool CCoreWorldHost::NotifyPlayerMessage(CPlayer* pPlayer, const char* szText)
+{
+    return !g_pPluginManager || g_pPluginManager->NotifyPlayerMessage(pPlayer, szText);
+}
+
+bool CCoreWorldHost::NotifyPlayerCommand(CPlayer* pPlayer, const char* szText)
+{
+    return !g_pPluginManager || g_pPluginManager->NotifyPlayerCommand(pPlayer, szText);
+}
+
+bool CCoreWorldHost::NotifyPlayerPrivateMessage(CPlayer* pPlayer, i32 nRecipientSlot, const char* szText)
+{
+    return !g_pPluginManager || g_pPluginManager->NotifyPlayerPrivateMessage(pPlayer, nRecipientSlot, szText);
+}
+
+void CCoreWorldHost::NotifyPlayerClientFlagOn(CPlayer* pPlayer)
+{
+    RaiseForPlugins(&CPluginManager::NotifyPlayerClientFlagOn, pPlayer);
+}
+
+void CCoreWorldHost::NotifyPlayerClientFlagOff(CPlayer* pPlayer)
+{
+    RaiseForPlugins(&CPluginManager::NotifyPlayerClientFlagOff, pPlayer);
+}
+
+void CCoreWorldHost::SendClientMessage(CPlayer* pPlayer, u32 dwColour, const char* szText)
+{
+    if (pPlayer) // a null player would mean every connection
+        m_Core.SendClientMessage(pPlayer, dwColour, szText);
+}
+
 void CCoreWorldHost::LogTableMessage(const char* szText)
 {
     TableLogMessage("%s", szText ? szText : "");

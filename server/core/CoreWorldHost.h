@@ -38,6 +38,13 @@ public:
     void NotifyPlayerSyncBit0Change(CPlayer* pPlayer, u8 bValue) override;
     void NotifyPlayerSyncBit1Change(CPlayer* pPlayer, u8 bValue) override;
     void NotifyPlayerAwayChange(CPlayer* pPlayer, u8 bAway) override;
+    // Chat, private messages, commands and the client flag.
+    bool NotifyPlayerMessage(CPlayer* pPlayer, const char* szText) override;
+    bool NotifyPlayerCommand(CPlayer* pPlayer, const char* szText) override;
+    bool NotifyPlayerPrivateMessage(CPlayer* pPlayer, i32 nRecipientSlot, const char* szText) override;
+    void NotifyPlayerClientFlagOn(CPlayer* pPlayer) override;
+    void NotifyPlayerClientFlagOff(CPlayer* pPlayer) override;
+    void SendClientMessage(CPlayer* pPlayer, u32 dwColour, const char* szText) override;
     void LogTableMessage(const char* szText) override;
     bool IsAntiCheatDisabled() const override;
     bool GetUseClasses() const override;

@@ -266,6 +266,20 @@ public:
     void UpdateSyncTime();
     void SetEnteringVehicle(u8 bValue) { m_bEnteringHold = bValue; }
 
+    // Chat, private messages, commands and the client's reports (PlayerChat.cpp). The texts are the
+    // handlers' terminated, capped buffers.
+    /// The plugins hear the line; when all allow, 205 goes to every player, this one included.
+    void SendChat(const char* szText);
+    /// To an empty slot (null) the sender is told so; otherwise the plugins hear it and, when all
+    /// allow, 206 goes to the recipient alone.
+    void SendPrivateMessage(CPlayer* pRecipient, const char* szText);
+    /// The plugins hear the command; their combined answer is returned. Nothing is sent.
+    bool OnCommand(const char* szText);
+    /// Stores the flag, raising the on or off notice only when it changes.
+    void SetClientFlag(bool bOn);
+    /// Stored as reported, also while marked; nothing is sent.
+    void SetReportedValue(f64 dValue) { m_dReportedValue = dValue; }
+
     // The relay and the far players (PlayerRelay.cpp).
     void RelaySync();
     void SendSyncTo(CPlayer* pReceiver, PlayerSyncRecords* pRecords) const;

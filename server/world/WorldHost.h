@@ -73,6 +73,19 @@ public:
     virtual void NotifyPlayerSyncBit1Change(CPlayer* pPlayer, u8 bValue) = 0;
     virtual void NotifyPlayerAwayChange(CPlayer* pPlayer, u8 bAway) = 0;
 
+    // Chat, private messages, commands and the client flag.
+    /// False once any plugin refuses the chat line.
+    virtual bool NotifyPlayerMessage(CPlayer* pPlayer, const char* szText) = 0;
+    /// The plugins' combined answer, which the command does not use.
+    virtual bool NotifyPlayerCommand(CPlayer* pPlayer, const char* szText) = 0;
+    /// False once any plugin refuses the private message; the recipient goes by its slot.
+    virtual bool NotifyPlayerPrivateMessage(CPlayer* pPlayer, i32 nRecipientSlot, const char* szText) = 0;
+    /// The client's flag turned on or off.
+    virtual void NotifyPlayerClientFlagOn(CPlayer* pPlayer) = 0;
+    virtual void NotifyPlayerClientFlagOff(CPlayer* pPlayer) = 0;
+    /// A coloured client message line (203) to the player alone.
+    virtual void SendClientMessage(CPlayer* pPlayer, u32 dwColour, const char* szText) = 0;
+
     // The server's settings and services the players use.
     /// A line through the plugin function table's log function (console and log file).
     virtual void LogTableMessage(const char* szText) = 0;

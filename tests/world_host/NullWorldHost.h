@@ -34,6 +34,12 @@ public:
     void NotifyPlayerSyncBit0Change(CPlayer*, u8) override {}
     void NotifyPlayerSyncBit1Change(CPlayer*, u8) override {}
     void NotifyPlayerAwayChange(CPlayer*, u8) override {}
+    bool NotifyPlayerMessage(CPlayer*, const char*) override { return true; }
+    bool NotifyPlayerCommand(CPlayer*, const char*) override { return true; }
+    bool NotifyPlayerPrivateMessage(CPlayer*, i32, const char*) override { return true; }
+    void NotifyPlayerClientFlagOn(CPlayer*) override {}
+    void NotifyPlayerClientFlagOff(CPlayer*) override {}
+    void SendClientMessage(CPlayer*, u32, const char*) override {}
     void LogTableMessage(const char*) override {}
     bool IsAntiCheatDisabled() const override { return false; }
     bool GetUseClasses() const override { return true; }

@@ -8,6 +8,7 @@
 #include "core/handlers/ConnectionHandlers.h"
 #include "core/handlers/ContentHandlers.h"
 #include "core/handlers/KeyBindHandler.h"
+#include "core/handlers/PlayerTextHandlers.h"
 #include "core/handlers/SpawnHandlers.h"
 #include "core/handlers/SyncHandlers.h"
 
@@ -38,5 +39,13 @@ CLIENT_HANDLER(ID_REQUEST_CLASS, HandleRequestClass, HandlerWhen::Always)
 CLIENT_HANDLER(ID_REQUEST_SPAWN, HandleRequestSpawn, HandlerWhen::Always)
 CLIENT_HANDLER(ID_SPAWNED, HandleSpawned, HandlerWhen::Always)
 CLIENT_HANDLER(ID_DIED, HandleDied, HandlerWhen::Always)
+CLIENT_HANDLER(ID_TEXT_REPORT, HandleTextReport, HandlerWhen::Always)
+CLIENT_HANDLER(ID_CLIENT_FLAG_ON, HandleClientFlagOn, HandlerWhen::Always)
+CLIENT_HANDLER(ID_CLIENT_FLAG_OFF, HandleClientFlagOff, HandlerWhen::Always)
+CLIENT_HANDLER(ID_CHAT, HandleChat, HandlerWhen::Always)
+CLIENT_HANDLER(ID_PRIVATE_MESSAGE_REQUEST, HandlePrivateMessage, HandlerWhen::Always)
+CLIENT_HANDLER(ID_COMMAND, HandleCommand, HandlerWhen::Always)
+CLIENT_HANDLER(ID_CLIENT_VALUE_REPORT, HandleClientValueReport, HandlerWhen::Always)
+CLIENT_HANDLER(ID_CLIENT_DATA, HandleClientData, HandlerWhen::Always)
 
 #undef CLIENT_HANDLER
