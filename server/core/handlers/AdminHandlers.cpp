@@ -13,7 +13,7 @@
 namespace
 {
 // Both texts of a login sit in buffers of this size, zero after the text, so the comparison always
-// covers the same bytes.
+// covers the same bytes; the buffers are wiped before they go out of scope.
 constexpr u32 LOGIN_BUFFER_SIZE = 128;
 constexpr u32 LOGIN_CAP = LOGIN_BUFFER_SIZE - 1;
 constexpr u32 LOGIN_OK_COLOUR = 0xFFFFFFFF;
@@ -56,7 +56,7 @@ bool IsAdminPassword(const char* pGiven, u32 nGivenLength)
     char szPassword[LOGIN_BUFFER_SIZE] = {};
     g_pCore->GetAdminPassword(szPassword, sizeof(szPassword));
     bool bMatches = szPassword[0] != '\0' && SecretMatches(szPassword, pGiven, nGivenLength, LOGIN_BUFFER_SIZE);
-    memset(szPassword, 0, sizeof(szPassword));
+    explicit_bzero(szPassword, sizeof(szPassword));
     return bMatches;
 }
 } // namespace
@@ -87,7 +87,7 @@ void HandleAdminLogin(i32 nSlot, i32 /*nMessageId*/, const u8* pData, u32 nLengt
     CMessageReader reader(pData, nLength);
     u32 nGivenLength = ReadLoginText(reader, szGiven);
     bool bMatches = IsAdminPassword(szGiven, nGivenLength);
-    memset(szGiven, 0, sizeof(szGiven));
+    explicit_bzero(szGiven, sizeof(szGiven));
     if (bMatches)
     {
         pPlayer->SetAdmin(true);
