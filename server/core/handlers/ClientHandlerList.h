@@ -4,6 +4,7 @@
 // does not have, or a second line for one, does not compile. Read only by the table.
 #pragma once
 
+#include "core/handlers/AdminHandlers.h"
 #include "core/handlers/ClientHandlerTable.h"
 #include "core/handlers/ConnectionHandlers.h"
 #include "core/handlers/ContentHandlers.h"
@@ -34,6 +35,10 @@ CLIENT_HANDLER(ID_PASSENGER_SYNC, HandlePassengerSync, HandlerWhen::WhileRunning
 CLIENT_HANDLER(ID_UNOCCUPIED_SYNC, nullptr, HandlerWhen::WhileRunning)
 CLIENT_HANDLER(ID_JOIN_REQUEST, HandleJoinRequest, HandlerWhen::Always)
 CLIENT_HANDLER(ID_KEY_BIND_EVENT, HandleKeyBindPacket, HandlerWhen::Always)
+CLIENT_HANDLER(ID_QUIT, HandleQuit, HandlerWhen::Always)
+CLIENT_HANDLER(ID_ADMIN_LOGIN, HandleAdminLogin, HandlerWhen::Always)
+CLIENT_HANDLER(ID_ADMIN_KICK, HandleAdminKick, HandlerWhen::Always)
+CLIENT_HANDLER(ID_ADMIN_BAN, HandleAdminBan, HandlerWhen::Always)
 CLIENT_HANDLER(ID_FILE_REQUEST, HandleFileRequest, HandlerWhen::Always)
 CLIENT_HANDLER(ID_REQUEST_CLASS, HandleRequestClass, HandlerWhen::Always)
 CLIENT_HANDLER(ID_REQUEST_SPAWN, HandleRequestSpawn, HandlerWhen::Always)
