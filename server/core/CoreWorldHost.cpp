@@ -1,7 +1,9 @@
 #include "core/CoreWorldHost.h"
 
 #include "core/Core.h"
+#include "core/Globals.h"
 #include "plugin/PluginManager.h"
+#include "network/Network.h"
 #include "plugin/TableLog.h"
 #include "world/Player.h"
 
@@ -241,4 +243,14 @@ u64 CCoreWorldHost::GetMicroseconds() const
 void CCoreWorldHost::AddProfileTime(u32 dwSlot, u64 qwMicroseconds)
 {
     m_Core.AddProfileTime(dwSlot, qwMicroseconds);
+}
+
+i32 CCoreWorldHost::GetPlayerPing(i32 nSlot) const
+{
+    return g_pNetwork ? g_pNetwork->GetPlayerPing(nSlot) : -1;
+}
+
+u32 CCoreWorldHost::GetPlayerAddress(i32 nSlot) const
+{
+    return g_pNetwork ? g_pNetwork->GetPlayerIP(nSlot) : 0;
 }

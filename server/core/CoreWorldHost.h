@@ -56,6 +56,8 @@ public:
     void SendDeathMessage(CPlayer* pVictim, CPlayer* pKiller, i32 nReason, i32 nBodyPart) override;
     u64 GetMicroseconds() const override;
     void AddProfileTime(u32 dwSlot, u64 qwMicroseconds) override;
+    i32 GetPlayerPing(i32 nSlot) const override;
+    u32 GetPlayerAddress(i32 nSlot) const override;
 
 private:
     CCore& m_Core;

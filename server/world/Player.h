@@ -244,6 +244,14 @@ public:
     void SetWeapon(i32 nWeapon, i32 nAmmo, bool bFlag);
     void GiveWeapon(i32 nWeapon, i32 nAmmo, bool bFlag);
     void RemoveAllWeaponsNotify(bool bNotify);
+    /// The client dropped the weapon (no notice) or a plugin took it away; nothing for a slot above 9.
+    void RemoveWeapon(i32 nWeapon, bool bNotify);
+    /// Handlers of 168, 169 and 172: the event to every player streaming this one.
+    void RelayEvent168(u8 byFirst, u8 bySecond);
+    void RelayEvent169(u32 dwValue, u8 byFirst, u8 bySecond);
+    void RelayEvent164(u8 byFirst, u8 bySecond, u8 byThird);
+    /// Handler of 157: the scoreboard to this player.
+    void SendScoreboard();
     void SetCameraPosition(const CVector& vecPosition, const CVector& vecLookAt);
     void SendSkin(CPlayer* pReceiver) const;
     void SendTeam(CPlayer* pReceiver) const;

@@ -3,6 +3,7 @@
 #include "world/Player.h"
 
 #include "math/WorldBox.h"
+#include "messages/PlayerEventMessages.h"
 #include "messages/PlayerSetterMessages.h"
 #include "refcounter/EntityLock.h"
 #include "world/CustomWeapons.h"
@@ -175,6 +176,23 @@ void CPlayer::GiveWeapon(i32 nWeapon, i32 nAmmo, bool bFlag)
         SetWeapon(nWeapon, ClampAmmo((i64)m_wAmmos[nSlot] + nAmmo), bFlag);
     else
         SetWeapon(nWeapon, nAmmo, bFlag);
+}
+
+// Also while marked, like the plugins' removal expects.
+void CPlayer::RemoveWeapon(i32 nWeapon, bool bNotify)
+{
+    i32 nSlot = ::GetWeaponSlot(nWeapon);
+    if (nSlot < 0 || nSlot >= (i32)PLAYER_WEAPON_SLOTS)
+        return;
+    if (m_byWeapons[nSlot] == nWeapon)
+    {
+        m_byWeapons[nSlot] = 0;
+        m_wAmmos[nSlot] = 0;
+        if (m_byWeaponSlot == nSlot)
+            SelectFists();
+    }
+    if (bNotify)
+        SendRemoveWeaponMessage(NextSetCounter(SET_KIND_WEAPONS), (u8)nWeapon, MessageRecipient::One(m_bySlot));
 }
 
 void CPlayer::RemoveAllWeaponsNotify(bool bNotify)

@@ -103,4 +103,10 @@ public:
     /// The profile clock and accumulators of the performance report.
     virtual u64 GetMicroseconds() const = 0;
     virtual void AddProfileTime(u32 dwSlot, u64 qwMicroseconds) = 0;
+
+    // The scoreboard's view of the connections.
+    /// The slot's last ping in ms; -1 without a connection.
+    virtual i32 GetPlayerPing(i32 nSlot) const = 0;
+    /// The slot's IPv4 address word, first octet in the lowest byte; 0 without a connection.
+    virtual u32 GetPlayerAddress(i32 nSlot) const = 0;
 };

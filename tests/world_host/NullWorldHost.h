@@ -59,6 +59,8 @@ public:
     void SendDeathMessage(CPlayer*, CPlayer*, i32, i32) override {}
     u64 GetMicroseconds() const override { return 0; }
     void AddProfileTime(u32, u64) override {}
+    i32 GetPlayerPing(i32) const override { return -1; }
+    u32 GetPlayerAddress(i32) const override { return 0; }
 
 protected:
     CPlayerClass m_Classes[50];

@@ -9,6 +9,7 @@
 #include "core/handlers/ConnectionHandlers.h"
 #include "core/handlers/ContentHandlers.h"
 #include "core/handlers/KeyBindHandler.h"
+#include "core/handlers/PlayerEventHandlers.h"
 #include "core/handlers/PlayerTextHandlers.h"
 #include "core/handlers/SpawnHandlers.h"
 #include "core/handlers/SyncHandlers.h"
@@ -52,5 +53,10 @@ CLIENT_HANDLER(ID_PRIVATE_MESSAGE_REQUEST, HandlePrivateMessage, HandlerWhen::Al
 CLIENT_HANDLER(ID_COMMAND, HandleCommand, HandlerWhen::Always)
 CLIENT_HANDLER(ID_CLIENT_VALUE_REPORT, HandleClientValueReport, HandlerWhen::Always)
 CLIENT_HANDLER(ID_CLIENT_DATA, HandleClientData, HandlerWhen::Always)
+CLIENT_HANDLER(ID_SCOREBOARD_REQUEST, HandleScoreboardRequest, HandlerWhen::Always)
+CLIENT_HANDLER(ID_EVENT_168, HandleEvent168, HandlerWhen::Always)
+CLIENT_HANDLER(ID_EVENT_169, HandleEvent169, HandlerWhen::Always)
+CLIENT_HANDLER(ID_EVENT_172, HandleEvent172, HandlerWhen::Always)
+CLIENT_HANDLER(ID_WEAPON_REMOVED, HandleWeaponRemoved, HandlerWhen::Always)
 
 #undef CLIENT_HANDLER
