@@ -47,11 +47,13 @@ ByteVec Concat(std::initializer_list<ByteVec> parts)
 class EventsE2E : public ::testing::Test
 {
 protected:
-    void SetUp() override
+    void SetUp() override { ASSERT_TRUE(m_Server.StartAndWait(Options())); }
+
+    virtual ServerOptions Options() const
     {
         ServerOptions opts = SyncOptions();
         opts.strServerCfg += "adminpass " + ADMIN_PASSWORD + "\n";
-        ASSERT_TRUE(m_Server.StartAndWait(opts));
+        return opts;
     }
 
     void JoinAll()
@@ -200,4 +202,46 @@ TEST_F(EventsE2E, DroppedWeaponSendsNoMessage)
     EXPECT_TRUE(m_B.who.client.ExpectSilence(1000, 193));
     EXPECT_TRUE(m_A.who.client.ExpectSilence(200, 193));
     EXPECT_FALSE(RequestScoreboard(m_B).empty());
+}
+
+namespace
+{
+constexpr u8 HELD_WEAPON = 24;
+
+/// Every player spawns where the sync helpers expect, holding one weapon with rounds.
+class ArmedEventsE2E : public EventsE2E
+{
+protected:
+    ServerOptions Options() const override
+    {
+        ServerOptions opts = SyncOptions();
+        opts.strServerCfg = "plugins sync spawn\n";
+        opts.copies.emplace_back("plugins/spawn.so", DRUX_SPAWN_PLUGIN);
+        opts.files.emplace_back("spawn.cfg", "class 0 FFFFFFFF 0 -657.786 762.576 11.601 90 24 100 0 0 0 0\n");
+        return opts;
+    }
+
+    void SyncHolding(u8 byWeapon)
+    {
+        OnFootSyncData onFoot = AtRest();
+        onFoot.byWeapon = byWeapon;
+        onFoot.wAmmo = 100;
+        SendOnFoot(m_B.who.client, onFoot);
+    }
+};
+} // namespace
+
+// Once dropped, the weapon is gone on the server: reporting it again counts as acquiring it.
+TEST_F(ArmedEventsE2E, DroppedWeaponIsTakenAway)
+{
+    SpawnPair();
+    const std::string kAcquired = "acquired weapon " + std::to_string(HELD_WEAPON);
+    SyncHolding(HELD_WEAPON);
+    PumpAll(All(), 1000);
+    ASSERT_EQ(m_Server.CountLines(kAcquired), 0);
+
+    m_B.who.client.SendMessage(176, {HELD_WEAPON});
+    SyncHolding(HELD_WEAPON);
+    EXPECT_TRUE(m_B.who.client.ExpectSilence(500, 193));
+    EXPECT_TRUE(m_Server.WaitForLine(kAcquired, MESSAGE_WAIT_MS));
 }
