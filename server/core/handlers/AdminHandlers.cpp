@@ -1,5 +1,7 @@
 #include "core/handlers/AdminHandlers.h"
 
+#include "core/handlers/HandlerSender.h"
+
 #include "core/Core.h"
 #include "core/Globals.h"
 #include "core/SecretCompare.h"
@@ -19,12 +21,6 @@ constexpr u32 LOGIN_CAP = LOGIN_BUFFER_SIZE - 1;
 constexpr u32 LOGIN_OK_COLOUR = 0xFFFFFFFF;
 constexpr u32 LOGIN_FAILED_COLOUR = 0xFFFFFF00;
 
-CPlayer* FindPlayer(i32 nSlot)
-{
-    CPlayerPool* pPool = g_pCore ? g_pCore->GetPlayerPool() : nullptr;
-    return pPool ? pPool->Get((u32)nSlot) : nullptr;
-}
-
 /// The sending administrator and the target slot; null when the message is short, the slot holds
 /// no player or that player is no administrator.
 CPlayer* ReadAdminRequest(i32 nSlot, const u8* pData, u32 nLength, i32& nTarget)
@@ -35,7 +31,7 @@ CPlayer* ReadAdminRequest(i32 nSlot, const u8* pData, u32 nLength, i32& nTarget)
     if (reader.Failed())
         return nullptr;
     nTarget = byTarget;
-    CPlayer* pAdmin = FindPlayer(nSlot);
+    CPlayer* pAdmin = FindSlotPlayer(nSlot);
     return pAdmin && pAdmin->IsAdmin() ? pAdmin : nullptr;
 }
 
@@ -68,7 +64,7 @@ void HandleQuit(i32 nSlot, i32 /*nMessageId*/, const u8* pData, u32 nLength)
     reader.ReadU8(byReason, "reason");
     if (reader.Failed() || !g_pCore)
         return;
-    if (CPlayer* pPlayer = FindPlayer(nSlot))
+    if (CPlayer* pPlayer = FindSlotPlayer(nSlot))
     {
         TableLogMessage("Disconnecting player '%s' at ID %d, sent quit packet with reason %d.", pPlayer->GetName(),
                         (int)nSlot, (int)byReason);
@@ -80,7 +76,7 @@ void HandleQuit(i32 nSlot, i32 /*nMessageId*/, const u8* pData, u32 nLength)
 
 void HandleAdminLogin(i32 nSlot, i32 /*nMessageId*/, const u8* pData, u32 nLength)
 {
-    CPlayer* pPlayer = FindPlayer(nSlot);
+    CPlayer* pPlayer = FindSlotPlayer(nSlot);
     if (!pPlayer)
         return;
     char szGiven[LOGIN_BUFFER_SIZE] = {};
@@ -103,7 +99,7 @@ void HandleAdminKick(i32 nSlot, i32 /*nMessageId*/, const u8* pData, u32 nLength
     CPlayer* pAdmin = ReadAdminRequest(nSlot, pData, nLength, nTarget);
     if (!pAdmin)
         return;
-    if (CPlayer* pTarget = FindPlayer(nTarget))
+    if (CPlayer* pTarget = FindSlotPlayer(nTarget))
         TableLogMessage("Admin '%s' (%d) kicked player '%s' (%d).", pAdmin->GetName(), (int)nSlot, pTarget->GetName(),
                         (int)nTarget);
     g_pCore->KickPlayer(nTarget, false);

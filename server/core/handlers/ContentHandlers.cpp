@@ -1,5 +1,7 @@
 #include "core/handlers/ContentHandlers.h"
 
+#include "core/handlers/HandlerSender.h"
+
 #include "core/Core.h"
 #include "core/Globals.h"
 #include "network/MessageReader.h"
@@ -13,12 +15,6 @@
 
 namespace
 {
-CPlayer* FindPlayer(i32 nSlot)
-{
-    CPlayerPool* pPool = g_pCore ? g_pCore->GetPlayerPool() : nullptr;
-    return pPool && nSlot >= 0 ? pPool->Get((u32)nSlot) : nullptr;
-}
-
 /// Adds the file of one digest when the store knows it and it is still as indexed. A file that
 /// changed or went would never finish reading, and the download with it.
 void AddRequestedFile(CNetTransferList& list, const u8 digest[SHA1_DIGEST_SIZE])
@@ -61,7 +57,7 @@ void HandleFileRequest(i32 nSlot, i32 /*nMessageId*/, const u8* pData, u32 nLeng
     reader.ReadU16(wSetId, "transfer set id");
     if (reader.Failed())
         return;
-    CPlayer* pPlayer = FindPlayer(nSlot);
+    CPlayer* pPlayer = FindSlotPlayer(nSlot);
     if (!pPlayer)
         return;
     if (byCount == 0)
@@ -85,6 +81,6 @@ void HandleFileRequest(i32 nSlot, i32 /*nMessageId*/, const u8* pData, u32 nLeng
 
 void HandleFilePushesComplete(i32 nSlot, i32 /*nMessageId*/, const u8* /*pData*/, u32 /*nLength*/)
 {
-    if (CPlayer* pPlayer = FindPlayer(nSlot))
+    if (CPlayer* pPlayer = FindSlotPlayer(nSlot))
         pPlayer->SetDownloadPending(0);
 }

@@ -1,5 +1,7 @@
 #include "core/handlers/PlayerEventHandlers.h"
 
+#include "core/handlers/HandlerSender.h"
+
 #include "core/Core.h"
 #include "core/Globals.h"
 #include "network/MessageReader.h"
@@ -7,25 +9,6 @@
 #include "world/Player.h"
 #include "world/PlayerPool.h"
 
-namespace
-{
-CPlayer* FindPlayer(u32 nSlot)
-{
-    CPlayerPool* pPool = g_pCore ? g_pCore->GetPlayerPool() : nullptr;
-    return pPool ? pPool->Get(nSlot) : nullptr;
-}
-
-/// The sender locked around the call; nothing without a sender.
-template <class TCall>
-void WithLockedSender(i32 nSlot, TCall&& fnCall)
-{
-    CPlayer* pPlayer = FindPlayer((u32)nSlot);
-    if (!pPlayer)
-        return;
-    CEntityLock lock(pPlayer);
-    fnCall(pPlayer);
-}
-} // namespace
 
 void HandleScoreboardRequest(i32 nSlot, i32 /*nMessageId*/, const u8* /*pData*/, u32 /*nLength*/)
 {
@@ -67,7 +50,7 @@ void HandleEvent172(i32 nSlot, i32 /*nMessageId*/, const u8* pData, u32 nLength)
     if (reader.Failed())
         return;
     // Sending plays no plugin callback, so the sender needs no lock.
-    if (CPlayer* pPlayer = FindPlayer((u32)nSlot))
+    if (CPlayer* pPlayer = FindSlotPlayer(nSlot))
         pPlayer->RelayEvent164(abyBytes[0], abyBytes[1], abyBytes[2]);
 }
 

@@ -1,5 +1,7 @@
 #include "core/handlers/PlayerTextHandlers.h"
 
+#include "core/handlers/HandlerSender.h"
+
 #include "core/Core.h"
 #include "core/Globals.h"
 #include "network/MessageReader.h"
@@ -15,12 +17,6 @@
 
 namespace
 {
-CPlayer* FindPlayer(u32 nSlot)
-{
-    CPlayerPool* pPool = g_pCore ? g_pCore->GetPlayerPool() : nullptr;
-    return pPool ? pPool->Get(nSlot) : nullptr;
-}
-
 /// A chat-sized text: at most PLAYER_TEXT_MAX bytes, terminated.
 struct PlayerText
 {
@@ -39,16 +35,6 @@ void ReadPlayerText(CMessageReader& reader, PlayerText& text)
         text.szText[nRead] = '\0';
 }
 
-/// The sender locked around the call; nothing without a sender.
-template <class TCall>
-void WithSender(i32 nSlot, TCall&& fnCall)
-{
-    CPlayer* pPlayer = FindPlayer((u32)nSlot);
-    if (!pPlayer)
-        return;
-    CEntityLock lock(pPlayer);
-    fnCall(pPlayer);
-}
 } // namespace
 
 void HandleTextReport(i32 nSlot, i32 /*nMessageId*/, const u8* pData, u32 nLength)
@@ -61,20 +47,20 @@ void HandleTextReport(i32 nSlot, i32 /*nMessageId*/, const u8* pData, u32 nLengt
     if (!pText || !reader.ReadBytes(pText.get(), wLength, "report"))
         return;
     pText[wLength] = '\0';
-    CPlayer* pPlayer = FindPlayer((u32)nSlot);
+    CPlayer* pPlayer = FindSlotPlayer(nSlot);
     if (pPlayer && g_pPluginManager)
         g_pPluginManager->NotifyPlayerTextReport(pPlayer, pText.get());
 }
 
 void HandleClientFlagOn(i32 nSlot, i32 /*nMessageId*/, const u8* /*pData*/, u32 /*nLength*/)
 {
-    if (CPlayer* pPlayer = FindPlayer((u32)nSlot))
+    if (CPlayer* pPlayer = FindSlotPlayer(nSlot))
         pPlayer->SetClientFlag(true);
 }
 
 void HandleClientFlagOff(i32 nSlot, i32 /*nMessageId*/, const u8* /*pData*/, u32 /*nLength*/)
 {
-    if (CPlayer* pPlayer = FindPlayer((u32)nSlot))
+    if (CPlayer* pPlayer = FindSlotPlayer(nSlot))
         pPlayer->SetClientFlag(false);
 }
 
@@ -83,7 +69,7 @@ void HandleChat(i32 nSlot, i32 /*nMessageId*/, const u8* pData, u32 nLength)
     CMessageReader reader(pData, nLength);
     PlayerText text;
     ReadPlayerText(reader, text);
-    WithSender(nSlot, [&](CPlayer* pPlayer) { pPlayer->SendChat(text.szText); });
+    WithLockedSender(nSlot, [&](CPlayer* pPlayer) { pPlayer->SendChat(text.szText); });
 }
 
 void HandlePrivateMessage(i32 nSlot, i32 /*nMessageId*/, const u8* pData, u32 nLength)
@@ -94,7 +80,7 @@ void HandlePrivateMessage(i32 nSlot, i32 /*nMessageId*/, const u8* pData, u32 nL
         return; // names nobody, not even an empty slot
     PlayerText text;
     ReadPlayerText(reader, text);
-    WithSender(nSlot, [&](CPlayer* pPlayer) { pPlayer->SendPrivateMessage(FindPlayer(byRecipient), text.szText); });
+    WithLockedSender(nSlot, [&](CPlayer* pPlayer) { pPlayer->SendPrivateMessage(FindSlotPlayer(byRecipient), text.szText); });
 }
 
 void HandleCommand(i32 nSlot, i32 /*nMessageId*/, const u8* pData, u32 nLength)
@@ -102,7 +88,7 @@ void HandleCommand(i32 nSlot, i32 /*nMessageId*/, const u8* pData, u32 nLength)
     CMessageReader reader(pData, nLength);
     PlayerText text;
     ReadPlayerText(reader, text);
-    WithSender(nSlot, [&](CPlayer* pPlayer) { (void)pPlayer->OnCommand(text.szText); });
+    WithLockedSender(nSlot, [&](CPlayer* pPlayer) { (void)pPlayer->OnCommand(text.szText); });
 }
 
 void HandleClientValueReport(i32 nSlot, i32 /*nMessageId*/, const u8* pData, u32 nLength)
@@ -115,7 +101,7 @@ void HandleClientValueReport(i32 nSlot, i32 /*nMessageId*/, const u8* pData, u32
     reader.ReadU32(dwLow, "value");
     if (reader.Failed())
         return;
-    CPlayer* pPlayer = FindPlayer((u32)nSlot);
+    CPlayer* pPlayer = FindSlotPlayer(nSlot);
     if (!pPlayer)
         return;
     u64 qwBits = ((u64)dwHigh << 32) | dwLow;
@@ -135,7 +121,7 @@ void HandleClientData(i32 nSlot, i32 /*nMessageId*/, const u8* pData, u32 nLengt
     if (!reader.ReadBytes(abyData, nRead, "data"))
         return;
     abyData[nRead] = 0;
-    CPlayer* pPlayer = FindPlayer((u32)nSlot);
+    CPlayer* pPlayer = FindSlotPlayer(nSlot);
     if (!pPlayer)
         return;
     LogPrintf("Received %d bytes of client data from %s.", (int)nRead, pPlayer->GetName());

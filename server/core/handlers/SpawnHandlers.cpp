@@ -1,5 +1,7 @@
 #include "core/handlers/SpawnHandlers.h"
 
+#include "core/handlers/HandlerSender.h"
+
 #include "core/Core.h"
 #include "core/Globals.h"
 #include "network/MessageReader.h"
@@ -9,23 +11,6 @@
 
 namespace
 {
-CPlayer* FindSender(i32 nSlot)
-{
-    CPlayerPool* pPool = g_pCore ? g_pCore->GetPlayerPool() : nullptr;
-    return pPool ? pPool->Get((u32)nSlot) : nullptr;
-}
-
-/// The sender locked around the call; nothing without a sender.
-template <class TCall>
-void WithSender(i32 nSlot, TCall&& fnCall)
-{
-    CPlayer* pPlayer = FindSender(nSlot);
-    if (!pPlayer)
-        return;
-    CEntityLock lock(pPlayer);
-    fnCall(pPlayer);
-}
-
 i32 ClassDirection(u8 byDirection)
 {
     if (byDirection == 1)
@@ -41,17 +26,17 @@ void HandleRequestClass(i32 nSlot, i32 /*nMessageId*/, const u8* pData, u32 nLen
     reader.ReadU8(byDirection, "direction");
     if (reader.Failed())
         return;
-    WithSender(nSlot, [&](CPlayer* pPlayer) { pPlayer->RequestClass(ClassDirection(byDirection)); });
+    WithLockedSender(nSlot, [&](CPlayer* pPlayer) { pPlayer->RequestClass(ClassDirection(byDirection)); });
 }
 
 void HandleRequestSpawn(i32 nSlot, i32 /*nMessageId*/, const u8* /*pData*/, u32 /*nLength*/)
 {
-    WithSender(nSlot, [](CPlayer* pPlayer) { pPlayer->RequestSpawn(); });
+    WithLockedSender(nSlot, [](CPlayer* pPlayer) { pPlayer->RequestSpawn(); });
 }
 
 void HandleSpawned(i32 nSlot, i32 /*nMessageId*/, const u8* /*pData*/, u32 /*nLength*/)
 {
-    WithSender(nSlot, [](CPlayer* pPlayer) { pPlayer->Spawn(); });
+    WithLockedSender(nSlot, [](CPlayer* pPlayer) { pPlayer->Spawn(); });
 }
 
 void HandleDied(i32 nSlot, i32 /*nMessageId*/, const u8* pData, u32 nLength)
@@ -65,5 +50,5 @@ void HandleDied(i32 nSlot, i32 /*nMessageId*/, const u8* pData, u32 nLength)
     reader.ReadU8(byBodyPart, "body part");
     if (reader.Failed())
         return;
-    WithSender(nSlot, [&](CPlayer* pPlayer) { pPlayer->OnDeath(byKillerSlot, byReason, byBodyPart); });
+    WithLockedSender(nSlot, [&](CPlayer* pPlayer) { pPlayer->OnDeath(byKillerSlot, byReason, byBodyPart); });
 }

@@ -1,5 +1,7 @@
 #include "core/handlers/SyncHandlers.h"
 
+#include "core/handlers/HandlerSender.h"
+
 #include "core/Core.h"
 #include "core/Globals.h"
 #include "messages/SyncMessages.h"
@@ -10,14 +12,6 @@
 
 namespace
 {
-/// The sender's player, or null when the slot holds none (or one on its way out).
-CPlayer* FindSender(i32 nSlot)
-{
-    CPlayerPool* pPool = g_pCore ? g_pCore->GetPlayerPool() : nullptr;
-    CPlayer* pPlayer = pPool ? pPool->Get((u32)nSlot) : nullptr;
-    return pPlayer && !pPlayer->IsMarkedForDelete() ? pPlayer : nullptr;
-}
-
 /// Reads the counter, then lets the records' reader take the rest; true when every field was there.
 template <class ReadRecords>
 bool ReadSync(const u8* pData, u32 nLength, u32& dwCounter, ReadRecords&& fnReadRecords)
@@ -26,16 +20,17 @@ bool ReadSync(const u8* pData, u32 nLength, u32& dwCounter, ReadRecords&& fnRead
     return reader.ReadU32(dwCounter, "set counter") && fnReadRecords(reader);
 }
 
-/// The sender locked across the intake: a plugin deleting it during a notice only marks it.
+/// The sender locked across the intake: a plugin deleting it during a notice only marks it. A
+/// sender on its way out takes nothing in.
 template <class Intake>
 void TakeSync(i32 nSlot, u32 dwCounter, Intake&& fnIntake)
 {
-    CPlayer* pPlayer = FindSender(nSlot);
-    if (!pPlayer)
-        return;
-    CEntityLock lock(pPlayer);
-    pPlayer->UpdateAcknowledgedCounter(dwCounter);
-    fnIntake(pPlayer);
+    WithLockedSender(nSlot, [&](CPlayer* pPlayer) {
+        if (pPlayer->IsMarkedForDelete())
+            return;
+        pPlayer->UpdateAcknowledgedCounter(dwCounter);
+        fnIntake(pPlayer);
+    });
 }
 } // namespace
 
