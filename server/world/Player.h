@@ -20,6 +20,9 @@ struct PlayerJoinedInfo;
 class CSpatialGrid;
 class CVehicle;
 class CObject;
+class IStreamedVehicle;
+class IStreamedObject;
+class CQuaternion;
 
 constexpr u32 PLAYER_NAME_SIZE = 25;      // 24 characters and the terminator
 constexpr u32 PLAYER_UNIQUE_ID_SIZE = 41; // 40 characters and the terminator
@@ -35,6 +38,10 @@ constexpr u16 PLAYER_OPTIONS_AT_JOIN = 0x1063;
 constexpr u16 PLAYER_OPTION_CHAT = 0x100;
 /// Option bits other clients learn.
 constexpr u16 PLAYER_OPTIONS_PUBLIC = 0xFC00;
+/// The bits of the named options 0 to 7.
+constexpr u16 PLAYER_OPTION_BITS[8] = {0x0001, 0x0002, 0x0004, 0x0008, 0x0010, 0x0020, 0x0040, 0x1000};
+/// Plugin option 9's bit (option 8 is PLAYER_OPTION_CHAT, inverted).
+constexpr u16 PLAYER_OPTION_9 = 0x0080;
 
 enum PlayerState : i32
 {
@@ -255,6 +262,65 @@ public:
     void SetCameraPosition(const CVector& vecPosition, const CVector& vecLookAt);
     void SendSkin(CPlayer* pReceiver) const;
     void SendTeam(CPlayer* pReceiver) const;
+
+    // The other setters plugins reach (PlayerLook.cpp, PlayerSetters.cpp, PlayerWeapons.cpp); each
+    // sends its message when told (or always, where it has no notify flag).
+    void SetMoney(i32 nMoney, bool bNotify);
+    void SetScore(i32 nScore, bool bNotify);
+    void SetSpeed(f32 x, f32 y, f32 z, bool bNotify);
+    void AddSpeed(f32 x, f32 y, f32 z, bool bNotify);
+    /// Alpha clamped to 0..255, fade to 0..50000 ms; 161 to every streaming player, then the player.
+    void SetAlpha(i32 nAlpha, i32 nFadeTime);
+    void SendAlpha(CPlayer* pReceiver, u16 wFadeTime) const;
+    void SetStatusByte(u8 byStatus);
+    void SetFlagByte(u8 byFlag);
+    /// Stores nothing; 167 to every streaming player, then the player.
+    void SetSequence(u8 byGroup, u8 bySequence);
+    void SendSequence(CPlayer* pReceiver, u8 byGroup, u8 bySequence) const;
+    void RestoreCamera();
+    /// Slots 0 to 9: the slot becomes current with its weapon, and 191 goes out; others do nothing.
+    void SetWeaponSlot(i32 nSlot);
+    // The eight named options (bits in PLAYER_OPTION_BITS).
+    bool GetOption0() const;
+    bool GetOption1() const;
+    bool GetOption2() const;
+    bool GetOption3() const;
+    bool GetOption4() const;
+    bool GetOption5() const;
+    bool GetOption6() const;
+    bool GetOption7() const;
+    void SetOption0(bool bOn);
+    void SetOption1(bool bOn);
+    void SetOption2(bool bOn);
+    void SetOption3(bool bOn);
+    void SetOption4(bool bOn);
+    void SetOption5(bool bOn);
+    void SetOption6(bool bOn);
+    void SetOption7(bool bOn);
+    /// What the player stands on, resolved through the streamer; null when on nothing it knows.
+    IStreamedVehicle* GetStandingOnVehicle() const;
+    IStreamedObject* GetStandingOnObject() const;
+    const CVector& GetAimPosition() const { return m_vecAimPosition; }
+    const CVector& GetAimDirection() const { return m_vecAimDirection; }
+    u8 GetSyncFlags() const { return m_bySyncFlags; }
+    u8 GetAction() const { return m_byAction; }
+    u16 GetGameKeys() const { return m_wGameKeys; }
+
+    // Projectiles, bullets, explosions, sounds, the kick notice and redirects (PlayerShots.cpp).
+    void FireProjectile(u8 byWeapon, CVector* pPosition, CVector* pVector, CQuaternion* pRotation);
+    void ExplodeProjectile(u16 wKey, f32 x, f32 y, f32 z, i32 nVehicleId);
+    /// The first live slot holding the key, else -1.
+    i32 FindProjectile(u16 wKey) const;
+    void FireBullet(u8 byWeapon, CVector* pFirst, CVector* pSecond);
+    /// 201 to this player unless it is marked.
+    void SendExplosion(u8 byType, f32 x, f32 y, f32 z, CPlayer* pResponsible, u8 byFlag, u16 wVehicleId);
+    /// 202 to this player unless it is marked.
+    void PlaySound(u16 wSound, f32 x, f32 y, f32 z);
+    /// 179: 0 kicked, 1 banned.
+    void SendKickNotice(u8 byKind);
+    /// False when the host is null; otherwise 251 to this player. Null texts go as empty.
+    bool RedirectToServer(const char* szHost, u32 dwPort, const char* szText1, const char* szText2,
+                          const char* szText3);
 
     // Worlds (PlayerWorld.cpp): the markers seen change with them, and what is streamed is
     // re-evaluated; a new world also makes the next far-player pass send even an empty list.
