@@ -37,11 +37,58 @@ void SendSetByteMessage(ServerMsg eId, u32 dwCounter, u8 byValue, const MessageR
     SendToRecipient(msg, to);
 }
 
+void SendPlayerAlphaMessage(u8 bySlot, u8 byAlpha, u16 wFadeTime, const MessageRecipient& to)
+{
+    CMessageWriter msg(ServerMsg::ID_PLAYER_ALPHA);
+    RakNet::BitStream& stream = msg.Stream();
+    stream.Write(bySlot);
+    stream.Write(byAlpha);
+    stream.Write(wFadeTime);
+    SendToRecipient(msg, to);
+}
+
+void SendPlayerScoreMessage(u32 dwKey, i32 nScore, const MessageRecipient& to)
+{
+    CMessageWriter msg(ServerMsg::ID_PLAYER_SCORE);
+    msg.Stream().Write(dwKey);
+    msg.Stream().Write(nScore);
+    SendToRecipient(msg, to);
+}
+
+void SendPlayerSequenceMessage(u32 dwKey, u8 byGroup, u8 bySequence, const MessageRecipient& to)
+{
+    CMessageWriter msg(ServerMsg::ID_PLAYER_SEQUENCE);
+    RakNet::BitStream& stream = msg.Stream();
+    stream.Write(dwKey);
+    stream.Write(byGroup);
+    stream.Write(bySequence);
+    SendToRecipient(msg, to);
+}
+
+void SendSetMoneyMessage(i32 nMoney, const MessageRecipient& to)
+{
+    CMessageWriter msg(ServerMsg::ID_SET_MONEY);
+    msg.Stream().Write(nMoney);
+    SendToRecipient(msg, to);
+}
+
+void SendSingleByteMessage(ServerMsg eId, u8 byValue, const MessageRecipient& to)
+{
+    CMessageWriter msg(eId);
+    msg.Stream().Write(byValue);
+    SendToRecipient(msg, to);
+}
+
+void SendVectorMessage(ServerMsg eId, const CVector& vec, const MessageRecipient& to)
+{
+    CMessageWriter msg(eId);
+    WriteVector(msg, vec);
+    SendToRecipient(msg, to);
+}
+
 void SendSetPositionMessage(const CVector& vecPosition, const MessageRecipient& to)
 {
-    CMessageWriter msg(ServerMsg::ID_SET_POSITION);
-    WriteVector(msg, vecPosition);
-    SendToRecipient(msg, to);
+    SendVectorMessage(ServerMsg::ID_SET_POSITION, vecPosition, to);
 }
 
 void SendSetHeadingMessage(f32 fHeading, const MessageRecipient& to)

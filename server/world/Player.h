@@ -238,7 +238,8 @@ public:
     /// The same for those whose world now differs from this player's (a world change).
     void ReleaseSpectatorsInOtherWorlds();
 
-    // The setters spawning and class selection use (PlayerLook.cpp); each sends its message when told.
+    // The setters spawning and class selection use (PlayerLook.cpp, the weapons in PlayerWeapons.cpp);
+    // each sends its message when told.
     void SetHealth(u8 byHealth, bool bNotify);
     void SetArmour(u8 byArmour, bool bNotify);
     void SetHeading(f32 fHeading, bool bNotify);
@@ -364,6 +365,14 @@ private:
     // PlayerAntiCheat.cpp, PlayerRelay.cpp).
     /// Places the player on the vehicle or object the surf id names; false when it names none.
     bool PlaceOnSurface(u16 wSurfId, const CVector& vecOffset);
+    /// What a surf id names through the streamer: 1 to 1000 a vehicle id, 1001 to 4000 an object id
+    /// + 1001. At most one is set; both null when it names nothing the streamer knows.
+    struct SurfaceRef
+    {
+        IStreamedVehicle* pVehicle = nullptr;
+        IStreamedObject* pObject = nullptr;
+    };
+    SurfaceRef FindSurface(u16 wSurfId) const;
     /// Takes a reported health (kind 0) or armour (kind 1) unless it rose: a rise is a finding.
     void TakeReportedLevel(u32 nKind, u8& byStored, u8 byReported);
     /// Logs the line and has the pool's pass kick the player.

@@ -1,17 +1,14 @@
-// The setters class selection and spawning use: health, armour, heading, position, look, weapons and
-// the camera. Each changes nothing while the player is marked, since its client is about to go.
+// The setters of what a player is and how it looks: health, armour, heading, position, skin, team,
+// colour, alpha, sequences and the camera. Each changes nothing while the player is marked, since its
+// client is about to go.
 #include "world/Player.h"
 
 #include "math/WorldBox.h"
-#include "messages/PlayerEventMessages.h"
+#include "messages/PlayerLifeMessages.h"
 #include "messages/PlayerSetterMessages.h"
 #include "refcounter/EntityLock.h"
-#include "world/CustomWeapons.h"
 #include "world/Streamer.h"
 #include "world/WorldHost.h"
-
-// Most rounds a weapon slot holds.
-static constexpr i32 PLAYER_MAX_AMMO = 50000;
 
 namespace
 {
@@ -26,9 +23,26 @@ void SendTeamToStreamer(CPlayer* pReceiver, CPlayer* pSubject, void* /*pContext*
     pSubject->SendTeam(pReceiver);
 }
 
-u16 ClampAmmo(i64 nAmmo)
+/// The context is the fade time.
+void SendAlphaToStreamer(CPlayer* pReceiver, CPlayer* pSubject, void* pContext)
 {
-    return (u16)(nAmmo < 0 ? 0 : nAmmo > PLAYER_MAX_AMMO ? PLAYER_MAX_AMMO : nAmmo);
+    pSubject->SendAlpha(pReceiver, *static_cast<const u16*>(pContext));
+}
+
+/// The context is the group and the sequence.
+void SendSequenceToStreamer(CPlayer* pReceiver, CPlayer* pSubject, void* pContext)
+{
+    const u8* pbySequence = static_cast<const u8*>(pContext);
+    pSubject->SendSequence(pReceiver, pbySequence[0], pbySequence[1]);
+}
+
+// Alpha and fade come signed from plugins; the wire holds a byte and a u16.
+constexpr i32 PLAYER_ALPHA_MAX = 255;
+constexpr i32 PLAYER_FADE_MAX = 50000;
+
+i32 ClampInt(i32 nValue, i32 nMax)
+{
+    return nValue < 0 ? 0 : nValue > nMax ? nMax : nValue;
 }
 } // namespace
 
@@ -152,58 +166,6 @@ void CPlayer::SetColour(u32 dwColour, bool bNotify)
         SendPlayerColourMessage(m_bySlot, m_dwColour, MessageRecipient::All());
 }
 
-// Negative rounds would wrap past the cap in 16 bits, so they count as none.
-void CPlayer::SetWeapon(i32 nWeapon, i32 nAmmo, bool bFlag)
-{
-    i32 nSlot = ::GetWeaponSlot(nWeapon);
-    if (IsMarkedForDelete() || nSlot < 0 || nSlot >= (i32)PLAYER_WEAPON_SLOTS)
-        return;
-    m_byWeapons[nSlot] = (u8)nWeapon;
-    m_wAmmos[nSlot] = ClampAmmo(nAmmo);
-    SendSetWeaponMessage(NextSetCounter(SET_KIND_WEAPONS), m_byWeapons[nSlot], m_wAmmos[nSlot], bFlag ? 1 : 0,
-                         MessageRecipient::One(m_bySlot));
-}
-
-// Slots 0 and 1 hold hand weapons, which have one round; a weapon held already gets the rounds added.
-void CPlayer::GiveWeapon(i32 nWeapon, i32 nAmmo, bool bFlag)
-{
-    i32 nSlot = ::GetWeaponSlot(nWeapon);
-    if (IsMarkedForDelete() || nSlot < 0 || nSlot >= (i32)PLAYER_WEAPON_SLOTS)
-        return;
-    if (nSlot <= 1)
-        SetWeapon(nWeapon, 1, bFlag);
-    else if (m_byWeapons[nSlot] == nWeapon)
-        SetWeapon(nWeapon, ClampAmmo((i64)m_wAmmos[nSlot] + nAmmo), bFlag);
-    else
-        SetWeapon(nWeapon, nAmmo, bFlag);
-}
-
-// Also while marked, like the plugins' removal expects.
-void CPlayer::RemoveWeapon(i32 nWeapon, bool bNotify)
-{
-    i32 nSlot = ::GetWeaponSlot(nWeapon);
-    if (nSlot < 0 || nSlot >= (i32)PLAYER_WEAPON_SLOTS)
-        return;
-    if (m_byWeapons[nSlot] == nWeapon)
-    {
-        m_byWeapons[nSlot] = 0;
-        m_wAmmos[nSlot] = 0;
-        if (m_byWeaponSlot == nSlot)
-            SelectFists();
-    }
-    if (bNotify)
-        SendRemoveWeaponMessage(NextSetCounter(SET_KIND_WEAPONS), (u8)nWeapon, MessageRecipient::One(m_bySlot));
-}
-
-void CPlayer::RemoveAllWeaponsNotify(bool bNotify)
-{
-    if (IsMarkedForDelete())
-        return;
-    RemoveAllWeapons();
-    if (bNotify)
-        SendRemoveAllWeaponsMessage(NextSetCounter(SET_KIND_WEAPONS), MessageRecipient::One(m_bySlot));
-}
-
 void CPlayer::SetCameraPosition(const CVector& vecPosition, const CVector& vecLookAt)
 {
     if (IsMarkedForDelete())
@@ -212,4 +174,45 @@ void CPlayer::SetCameraPosition(const CVector& vecPosition, const CVector& vecLo
     CVector vecCamera = vecPosition;
     ClampToWorldBox(vecCamera);
     SendSetCameraMessage(vecCamera, vecLookAt, MessageRecipient::One(m_bySlot));
+}
+
+void CPlayer::RestoreCamera()
+{
+    if (IsMarkedForDelete())
+        return;
+    m_bCameraLocked = 0;
+    SendEmptyMessage(ServerMsg::ID_RESTORE_CAMERA, MessageRecipient::One(m_bySlot));
+}
+
+void CPlayer::SetAlpha(i32 nAlpha, i32 nFadeTime)
+{
+    if (IsMarkedForDelete())
+        return;
+    m_byAlpha = (u8)ClampInt(nAlpha, PLAYER_ALPHA_MAX);
+    u16 wFadeTime = (u16)ClampInt(nFadeTime, PLAYER_FADE_MAX);
+    if (CStreamer* pStreamer = GetStreamer())
+        pStreamer->ForEachPlayerStreamingPlayer(this, &SendAlphaToStreamer, &wFadeTime);
+    SendAlpha(this, wFadeTime);
+}
+
+void CPlayer::SendAlpha(CPlayer* pReceiver, u16 wFadeTime) const
+{
+    if (pReceiver)
+        SendPlayerAlphaMessage(m_bySlot, m_byAlpha, wFadeTime, MessageRecipient::One(pReceiver->GetSlot()));
+}
+
+void CPlayer::SetSequence(u8 byGroup, u8 bySequence)
+{
+    if (IsMarkedForDelete())
+        return;
+    u8 abySequence[2] = {byGroup, bySequence};
+    if (CStreamer* pStreamer = GetStreamer())
+        pStreamer->ForEachPlayerStreamingPlayer(this, &SendSequenceToStreamer, abySequence);
+    SendSequence(this, byGroup, bySequence);
+}
+
+void CPlayer::SendSequence(CPlayer* pReceiver, u8 byGroup, u8 bySequence) const
+{
+    if (pReceiver)
+        SendPlayerSequenceMessage(m_dwKey, byGroup, bySequence, MessageRecipient::One(pReceiver->GetSlot()));
 }

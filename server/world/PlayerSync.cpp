@@ -57,29 +57,36 @@ void CPlayer::UpdateSpeedHistory(const CVector& vecSpeed)
     m_vecAverageSpeed = vecSum / (f32)PLAYER_SPEED_SAMPLES;
 }
 
-bool CPlayer::PlaceOnSurface(u16 wSurfId, const CVector& vecOffset)
+CPlayer::SurfaceRef CPlayer::FindSurface(u16 wSurfId) const
 {
+    SurfaceRef surface;
     CStreamer* pStreamer = GetStreamer();
     if (!pStreamer || wSurfId == 0 || wSurfId > SURF_OBJECT_LAST)
-        return false;
+        return surface;
+    if (wSurfId <= SURF_VEHICLE_LAST)
+        surface.pVehicle = pStreamer->FindVehicle(wSurfId);
+    else
+        surface.pObject = pStreamer->FindObject(wSurfId - SURF_OBJECT_FIRST);
+    return surface;
+}
+
+bool CPlayer::PlaceOnSurface(u16 wSurfId, const CVector& vecOffset)
+{
+    SurfaceRef surface = FindSurface(wSurfId);
     CVector vecBase;
     CQuaternion quatRotation;
-    if (wSurfId <= SURF_VEHICLE_LAST)
+    if (surface.pVehicle)
     {
-        IStreamedVehicle* pVehicle = pStreamer->FindVehicle(wSurfId);
-        if (!pVehicle)
-            return false;
-        vecBase = pVehicle->GetStreamPosition();
-        quatRotation = pVehicle->GetStreamRotation();
+        vecBase = surface.pVehicle->GetStreamPosition();
+        quatRotation = surface.pVehicle->GetStreamRotation();
+    }
+    else if (surface.pObject)
+    {
+        vecBase = surface.pObject->GetStreamPosition();
+        quatRotation = surface.pObject->GetStreamRotation();
     }
     else
-    {
-        IStreamedObject* pObject = pStreamer->FindObject(wSurfId - SURF_OBJECT_FIRST);
-        if (!pObject)
-            return false;
-        vecBase = pObject->GetStreamPosition();
-        quatRotation = pObject->GetStreamRotation();
-    }
+        return false;
     m_vecSurfOffset = FiniteOrZero(vecOffset);
     CVector vecWorld = m_vecSurfOffset;
     quatRotation.RotateInPlace(vecWorld);
