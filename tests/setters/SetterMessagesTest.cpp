@@ -86,6 +86,17 @@ TEST_F(SetterMessages, EachSetterReachesItsRecipientsWithItsBytes)
         {"option 0 off: the player only", [](CPlayer* p) { p->SetOption0(false); }, {},
          {{194, Bytes({0x10, 0x62, 9})}}, {}},
         {"option 2 on", [](CPlayer* p) { p->SetOption2(true); }, {}, {{194, Bytes({0x10, 0x66, 9})}}, {}},
+        // The look setters spawning uses follow the same rules.
+        {"skin", [](CPlayer* p) { p->SetSkin(77, true); }, {{158, Bytes({1, 77})}}, {{158, Bytes({1, 77})}}, {}},
+        {"team", [](CPlayer* p) { p->SetTeam(4, true); }, {{159, Bytes({1, 4})}}, {{159, Bytes({1, 4})}}, {}},
+        {"skin and team without notice", [](CPlayer* p) {
+             p->SetSkin(1, false);
+             p->SetTeam(1, false);
+         }, {}, {}, {}},
+        {"camera: the position is kept in the world, the point looked at is not",
+         [](CPlayer* p) { p->SetCameraPosition(CVector(0.0f, 0.0f, 30000.0f), CVector(0.0f, 0.0f, 30000.0f)); }, {},
+         {{195, Bytes({0x46, 0x9C, 0x40, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x46, 0xEA, 0x60, 0, 0, 0, 0, 0, 0, 0, 0, 0})}},
+         {}},
     };
     for (const SetterCase& c : cases)
     {
