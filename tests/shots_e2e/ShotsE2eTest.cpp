@@ -133,6 +133,12 @@ TEST_F(ShotsE2E, AProjectileAndABulletReachTheViewerAndTheShooter)
                                     {0x3F, 0x80, 0x00, 0x00, 0x3E, 0x80, 0x00, 0x00, 0, 0, 0, 0, 0xBF, 0x00, 0x00,
                                      0x00}}); // w 1, z 0.25, y 0, x -0.5
     const ByteVec bullet = Cat({VectorBytes(CVector(90.0f, 201.5f, 11.0f)), VectorBytes(CVector(-4.0f, 5.0f, 6.5f))});
+    // Cut short by a byte, each is dropped whole: otherwise it would take the first key or the
+    // bullet's turn.
+    const ByteVec shortProjectile = Cat({{16}, projectile});
+    const ByteVec shortBullet = Cat({{28}, bullet});
+    m_B.client.SendMessage(174, ByteVec(shortProjectile.begin(), shortProjectile.end() - 1));
+    m_B.client.SendMessage(173, ByteVec(shortBullet.begin(), shortBullet.end() - 1));
     m_B.client.SendMessage(174, Cat({{16}, projectile}));
     m_B.client.SendMessage(173, Cat({{28}, bullet}));
     const ByteVec expectedProjectile = Cat({m_B.key, {16, 0x00, 0x01}, projectile});
@@ -153,6 +159,8 @@ TEST_F(ShotsE2E, AProjectileExplodesOnceWhereItsThrowerSays)
     m_B.client.SendMessage(174, Cat({{16}, projectile}));
     ASSERT_TRUE(WaitForCount(m_B.client, {&m_A.client, &m_B.client}, 200, 1));
     const ByteVec exploded = Cat({{0x00, 0x01}, VectorBytes(CVector(104.5f, 199.0f, 9.0f)), {0x00, 0x00}});
+    const ByteVec elsewhere = Cat({{0x00, 0x01}, VectorBytes(CVector(90.0f, 190.0f, 9.0f)), {0x00}});
+    m_B.client.SendMessage(175, elsewhere); // cut short: dropped, the projectile stays live
     m_B.client.SendMessage(175, exploded);
     m_B.client.SendMessage(175, exploded); // the slot is free again: nothing more
     const ByteVec expected = Cat({{2}, FloatBytes(104.5f), FloatBytes(199.0f), FloatBytes(9.0f), m_B.key, {0, 0, 0}});
