@@ -308,10 +308,16 @@ public:
     u16 GetGameKeys() const { return m_wGameKeys; }
 
     // Projectiles, bullets, explosions, sounds, the kick notice and redirects (PlayerShots.cpp).
+    /// Handler of 174: a live slot for the projectile and 200 to every streaming player, then the
+    /// player, when the rules allow it. The position is kept in the world box in place.
     void FireProjectile(u8 byWeapon, CVector* pPosition, CVector* pVector, CQuaternion* pRotation);
+    /// Handler of 175: the explosion of a live projectile (on a vehicle id of 1 or more only when the
+    /// player streams that vehicle); the slot is freed either way.
     void ExplodeProjectile(u16 wKey, f32 x, f32 y, f32 z, i32 nVehicleId);
     /// The first live slot holding the key, else -1.
     i32 FindProjectile(u16 wKey) const;
+    /// Handler of 173: a rifle's bullet, at most every 500 ms, 199 to every streaming player, then the
+    /// player. The first vector is kept in the world box in place.
     void FireBullet(u8 byWeapon, CVector* pFirst, CVector* pSecond);
     /// 201 to this player unless it is marked.
     void SendExplosion(u8 byType, f32 x, f32 y, f32 z, CPlayer* pResponsible, u8 byFlag, u16 wVehicleId);
