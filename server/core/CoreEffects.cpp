@@ -3,7 +3,6 @@
 #include "Core.h"
 
 #include "math/ListLink.h"
-#include "messages/EffectMessages.h"
 #include "world/Player.h"
 #include "world/PlayerPool.h"
 #include "world/Streamer.h"
@@ -35,9 +34,21 @@ bool VisitGridOwner(void* pOwner, void* pContext)
     return true;
 }
 
+struct ExplosionAt
+{
+    u8 byType;
+    f32 fX;
+    f32 fY;
+    f32 fZ;
+    CPlayer* pResponsible;
+    u8 byFlag;
+};
+
 void SendExplosion(CPlayer* pPlayer, void* pContext)
 {
-    SendExplosionMessage(*static_cast<const ExplosionMessage*>(pContext), pPlayer->GetSlot());
+    const ExplosionAt* pExplosion = static_cast<const ExplosionAt*>(pContext);
+    pPlayer->SendExplosion(pExplosion->byType, pExplosion->fX, pExplosion->fY, pExplosion->fZ,
+                           pExplosion->pResponsible, pExplosion->byFlag, 0);
 }
 
 struct SoundAt
@@ -51,7 +62,7 @@ struct SoundAt
 void SendSound(CPlayer* pPlayer, void* pContext)
 {
     const SoundAt* pSound = static_cast<const SoundAt*>(pContext);
-    SendSoundMessage(pSound->wSound, pSound->fX, pSound->fY, pSound->fZ, pPlayer->GetSlot());
+    pPlayer->PlaySound(pSound->wSound, pSound->fX, pSound->fY, pSound->fZ);
 }
 } // namespace
 
@@ -65,8 +76,8 @@ void CCore::ForEachPlayerInArea(i32 nWorld, f32 x, f32 y, f32 fRadius, PlayerVis
 
 void CCore::CreateExplosion(i32 nWorld, i32 nType, f32 x, f32 y, f32 z, CPlayer* pResponsible, u8 byFlag)
 {
-    ExplosionMessage message = {(u8)nType, x, y, z, pResponsible ? (i32)pResponsible->GetKey() : -1, byFlag, 0};
-    ForEachPlayerInArea(nWorld, x, y, EXPLOSION_REACH, &SendExplosion, &message);
+    ExplosionAt explosion = {(u8)nType, x, y, z, pResponsible, byFlag};
+    ForEachPlayerInArea(nWorld, x, y, EXPLOSION_REACH, &SendExplosion, &explosion);
 }
 
 void CCore::PlaySound(i32 nWorld, i32 nSound, f32 x, f32 y, f32 z)

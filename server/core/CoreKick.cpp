@@ -26,7 +26,7 @@ void CCore::KickPlayer(i32 nSlot, bool bSilent)
     if (CPlayer* pPlayer = GetLivePlayer(GetPlayerPool(), nSlot))
     {
         if (!bSilent)
-            SendKickNoticeMessage(KICK_NOTICE_KICKED, MessageRecipient::One(pPlayer->GetSlot()));
+            pPlayer->SendKickNotice(KICK_NOTICE_KICKED);
         GetPlayerPool()->Delete(nSlot, DISCONNECT_KICKED);
     }
     CloseSlot(nSlot, bSilent);
@@ -39,7 +39,7 @@ void CCore::BanPlayer(i32 nSlot)
         char szAddress[20];
         pPlayer->GetIP(szAddress, sizeof(szAddress));
         BanAddress(szAddress);
-        SendKickNoticeMessage(KICK_NOTICE_BANNED, MessageRecipient::One(pPlayer->GetSlot()));
+        pPlayer->SendKickNotice(KICK_NOTICE_BANNED);
         GetPlayerPool()->Delete(nSlot, DISCONNECT_KICKED);
     }
     CloseSlot(nSlot, false);

@@ -254,3 +254,19 @@ u32 CCoreWorldHost::GetPlayerAddress(i32 nSlot) const
 {
     return g_pNetwork ? g_pNetwork->GetPlayerIP(nSlot) : 0;
 }
+
+void CCoreWorldHost::CreateExplosion(i32 nWorld, i32 nType, f32 x, f32 y, f32 z, CPlayer* pResponsible, u8 byFlag)
+{
+    m_Core.CreateExplosion(nWorld, nType, x, y, z, pResponsible, byFlag);
+}
+
+// Vehicles have no pool yet, so no player has one streamed in and nothing can be hit.
+void CCoreWorldHost::CreateExplosionOnVehicle(i32 /*nVehicleId*/, i32 /*nType*/, f32 /*x*/, f32 /*y*/, f32 /*z*/,
+                                              CPlayer* /*pResponsible*/)
+{
+}
+
+i32 CCoreWorldHost::GetVehicleModel(i32 /*nVehicleId*/) const
+{
+    return -1;
+}

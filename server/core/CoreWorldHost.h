@@ -58,6 +58,10 @@ public:
     void AddProfileTime(u32 dwSlot, u64 qwMicroseconds) override;
     i32 GetPlayerPing(i32 nSlot) const override;
     u32 GetPlayerAddress(i32 nSlot) const override;
+    // Projectiles.
+    void CreateExplosion(i32 nWorld, i32 nType, f32 x, f32 y, f32 z, CPlayer* pResponsible, u8 byFlag) override;
+    void CreateExplosionOnVehicle(i32 nVehicleId, i32 nType, f32 x, f32 y, f32 z, CPlayer* pResponsible) override;
+    i32 GetVehicleModel(i32 nVehicleId) const override;
 
 private:
     CCore& m_Core;

@@ -109,4 +109,12 @@ public:
     virtual i32 GetPlayerPing(i32 nSlot) const = 0;
     /// The slot's IPv4 address word, first octet in the lowest byte; 0 without a connection.
     virtual u32 GetPlayerAddress(i32 nSlot) const = 0;
+
+    // Projectiles: the explosions they end in and the vehicles they are fired from.
+    /// An explosion at a world point, to the players near it.
+    virtual void CreateExplosion(i32 nWorld, i32 nType, f32 x, f32 y, f32 z, CPlayer* pResponsible, u8 byFlag) = 0;
+    /// An explosion at an offset from the vehicle, to the players near it.
+    virtual void CreateExplosionOnVehicle(i32 nVehicleId, i32 nType, f32 x, f32 y, f32 z, CPlayer* pResponsible) = 0;
+    /// The vehicle's model; -1 when there is no such vehicle.
+    virtual i32 GetVehicleModel(i32 nVehicleId) const = 0;
 };

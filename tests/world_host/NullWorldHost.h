@@ -61,6 +61,9 @@ public:
     void AddProfileTime(u32, u64) override {}
     i32 GetPlayerPing(i32) const override { return -1; }
     u32 GetPlayerAddress(i32) const override { return 0; }
+    void CreateExplosion(i32, i32, f32, f32, f32, CPlayer*, u8) override {}
+    void CreateExplosionOnVehicle(i32, i32, f32, f32, f32, CPlayer*) override {}
+    i32 GetVehicleModel(i32) const override { return -1; }
 
 protected:
     CPlayerClass m_Classes[50];

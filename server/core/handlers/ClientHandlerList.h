@@ -11,6 +11,7 @@
 #include "core/handlers/KeyBindHandler.h"
 #include "core/handlers/PlayerEventHandlers.h"
 #include "core/handlers/PlayerTextHandlers.h"
+#include "core/handlers/ShotHandlers.h"
 #include "core/handlers/SpawnHandlers.h"
 #include "core/handlers/SyncHandlers.h"
 
@@ -57,6 +58,9 @@ CLIENT_HANDLER(ID_SCOREBOARD_REQUEST, HandleScoreboardRequest, HandlerWhen::Alwa
 CLIENT_HANDLER(ID_EVENT_168, HandleEvent168, HandlerWhen::Always)
 CLIENT_HANDLER(ID_EVENT_169, HandleEvent169, HandlerWhen::Always)
 CLIENT_HANDLER(ID_EVENT_172, HandleEvent172, HandlerWhen::Always)
+CLIENT_HANDLER(ID_BULLET_FIRED, HandleBulletFired, HandlerWhen::Always)
+CLIENT_HANDLER(ID_PROJECTILE_FIRED, HandleProjectileFired, HandlerWhen::Always)
+CLIENT_HANDLER(ID_PROJECTILE_EXPLODED, HandleProjectileExploded, HandlerWhen::Always)
 CLIENT_HANDLER(ID_WEAPON_REMOVED, HandleWeaponRemoved, HandlerWhen::Always)
 
 #undef CLIENT_HANDLER
