@@ -63,70 +63,73 @@ struct PlayerCall
 
 double Code(PluginError e) { return (double)(u32)e; }
 
-// Every player slot of the table with arguments that would otherwise be accepted.
+// Every player slot of the table with arguments that would otherwise be accepted: RESULT for a slot
+// with a value of its own, CODE for one whose result is its PluginError.
+#define RESULT(name, ...) \
+    {#name, [](const PluginFuncs* p, int32_t id) { return (double)p->name(id, ##__VA_ARGS__); }, false}
+#define CODE(name, ...) \
+    {#name, [](const PluginFuncs* p, int32_t id) { return Code(p->name(id, ##__VA_ARGS__)); }, true}
 const PlayerCall kPlayerCalls[] = {
-    {"GetPlayerState", [](const PluginFuncs* p, int32_t id) { return (double)p->GetPlayerState(id); }, false},
-    {"SetPlayerOption", [](const PluginFuncs* p, int32_t id) { return Code(p->SetPlayerOption(id, 0, 1)); }, true},
-    {"GetPlayerOption", [](const PluginFuncs* p, int32_t id) { return (double)p->GetPlayerOption(id, 0); }, false},
-    {"GetPlayerClass", [](const PluginFuncs* p, int32_t id) { return (double)p->GetPlayerClass(id); }, false},
-    {"SetPlayerTeam", [](const PluginFuncs* p, int32_t id) { return Code(p->SetPlayerTeam(id, 3)); }, true},
-    {"GetPlayerTeam", [](const PluginFuncs* p, int32_t id) { return (double)p->GetPlayerTeam(id); }, false},
-    {"SetPlayerSkin", [](const PluginFuncs* p, int32_t id) { return Code(p->SetPlayerSkin(id, 5)); }, true},
-    {"GetPlayerSkin", [](const PluginFuncs* p, int32_t id) { return (double)p->GetPlayerSkin(id); }, false},
-    {"SetPlayerColour", [](const PluginFuncs* p, int32_t id) { return Code(p->SetPlayerColour(id, 0x112233)); }, true},
-    {"GetPlayerColour", [](const PluginFuncs* p, int32_t id) { return (double)p->GetPlayerColour(id); }, false},
-    {"IsPlayerSpawned", [](const PluginFuncs* p, int32_t id) { return (double)p->IsPlayerSpawned(id); }, false},
-    {"IsPlayerClientFlagOn", [](const PluginFuncs* p, int32_t id) { return (double)p->IsPlayerClientFlagOn(id); }, false},
-    {"GivePlayerMoney", [](const PluginFuncs* p, int32_t id) { return Code(p->GivePlayerMoney(id, 5)); }, true},
-    {"SetPlayerMoney", [](const PluginFuncs* p, int32_t id) { return Code(p->SetPlayerMoney(id, 5)); }, true},
-    {"GetPlayerMoney", [](const PluginFuncs* p, int32_t id) { return (double)p->GetPlayerMoney(id); }, false},
-    {"SetPlayerScore", [](const PluginFuncs* p, int32_t id) { return Code(p->SetPlayerScore(id, 5)); }, true},
-    {"GetPlayerScore", [](const PluginFuncs* p, int32_t id) { return (double)p->GetPlayerScore(id); }, false},
-    {"SetPlayerStatusByte", [](const PluginFuncs* p, int32_t id) { return Code(p->SetPlayerStatusByte(id, 1)); }, true},
-    {"GetPlayerStatusByte", [](const PluginFuncs* p, int32_t id) { return (double)p->GetPlayerStatusByte(id); }, false},
-    {"GetPlayerPing", [](const PluginFuncs* p, int32_t id) { return (double)p->GetPlayerPing(id); }, false},
-    {"GetPlayerReportedValue", [](const PluginFuncs* p, int32_t id) { return p->GetPlayerReportedValue(id); }, false},
-    {"SetPlayerHealth", [](const PluginFuncs* p, int32_t id) { return Code(p->SetPlayerHealth(id, 50.0f)); }, true},
-    {"GetPlayerHealth", [](const PluginFuncs* p, int32_t id) { return (double)p->GetPlayerHealth(id); }, false},
-    {"SetPlayerArmour", [](const PluginFuncs* p, int32_t id) { return Code(p->SetPlayerArmour(id, 50.0f)); }, true},
-    {"GetPlayerArmour", [](const PluginFuncs* p, int32_t id) { return (double)p->GetPlayerArmour(id); }, false},
-    {"SetPlayerFlagByte", [](const PluginFuncs* p, int32_t id) { return Code(p->SetPlayerFlagByte(id, 1)); }, true},
-    {"GetPlayerFlagByte", [](const PluginFuncs* p, int32_t id) { return (double)p->GetPlayerFlagByte(id); }, false},
-    {"SetPlayerPosition", [](const PluginFuncs* p, int32_t id) { return Code(p->SetPlayerPosition(id, 1, 2, 3)); }, true},
-    {"SetPlayerSpeed", [](const PluginFuncs* p, int32_t id) { return Code(p->SetPlayerSpeed(id, 1, 2, 3)); }, true},
-    {"AddPlayerSpeed", [](const PluginFuncs* p, int32_t id) { return Code(p->AddPlayerSpeed(id, 1, 2, 3)); }, true},
-    {"SetPlayerHeading", [](const PluginFuncs* p, int32_t id) { return Code(p->SetPlayerHeading(id, 1.0f)); }, true},
-    {"GetPlayerHeading", [](const PluginFuncs* p, int32_t id) { return (double)p->GetPlayerHeading(id); }, false},
-    {"SetPlayerAlpha", [](const PluginFuncs* p, int32_t id) { return Code(p->SetPlayerAlpha(id, 100, 10)); }, true},
-    {"GetPlayerAlpha", [](const PluginFuncs* p, int32_t id) { return (double)p->GetPlayerAlpha(id); }, false},
-    {"IsPlayerSyncBit0", [](const PluginFuncs* p, int32_t id) { return (double)p->IsPlayerSyncBit0(id); }, false},
-    {"IsPlayerSyncBit1", [](const PluginFuncs* p, int32_t id) { return (double)p->IsPlayerSyncBit1(id); }, false},
-    {"GetPlayerAction", [](const PluginFuncs* p, int32_t id) { return (double)p->GetPlayerAction(id); }, false},
-    {"GetPlayerGameKeys", [](const PluginFuncs* p, int32_t id) { return (double)p->GetPlayerGameKeys(id); }, false},
-    {"GivePlayerWeapon", [](const PluginFuncs* p, int32_t id) { return Code(p->GivePlayerWeapon(id, 24, 10)); }, true},
-    {"SetPlayerWeapon", [](const PluginFuncs* p, int32_t id) { return Code(p->SetPlayerWeapon(id, 24, 10)); }, true},
-    {"GetPlayerWeapon", [](const PluginFuncs* p, int32_t id) { return (double)p->GetPlayerWeapon(id); }, false},
-    {"GetPlayerWeaponAmmo", [](const PluginFuncs* p, int32_t id) { return (double)p->GetPlayerWeaponAmmo(id); }, false},
-    {"SetPlayerWeaponSlot", [](const PluginFuncs* p, int32_t id) { return Code(p->SetPlayerWeaponSlot(id, 1)); }, true},
-    {"GetPlayerWeaponSlot", [](const PluginFuncs* p, int32_t id) { return (double)p->GetPlayerWeaponSlot(id); }, false},
-    {"GetPlayerWeaponAtSlot", [](const PluginFuncs* p, int32_t id) { return (double)p->GetPlayerWeaponAtSlot(id, 1); }, false},
-    {"GetPlayerAmmoAtSlot", [](const PluginFuncs* p, int32_t id) { return (double)p->GetPlayerAmmoAtSlot(id, 1); }, false},
-    {"RemovePlayerWeapon", [](const PluginFuncs* p, int32_t id) { return Code(p->RemovePlayerWeapon(id, 24)); }, true},
-    {"RemoveAllPlayerWeapons", [](const PluginFuncs* p, int32_t id) { return Code(p->RemoveAllPlayerWeapons(id)); }, true},
-    {"SetPlayerCameraPosition",
-     [](const PluginFuncs* p, int32_t id) { return Code(p->SetPlayerCameraPosition(id, 1, 2, 3, 4, 5, 6)); }, true},
-    {"RestorePlayerCamera", [](const PluginFuncs* p, int32_t id) { return Code(p->RestorePlayerCamera(id)); }, true},
-    {"IsPlayerCameraLocked", [](const PluginFuncs* p, int32_t id) { return (double)p->IsPlayerCameraLocked(id); }, false},
-    {"SetPlayerSequence", [](const PluginFuncs* p, int32_t id) { return Code(p->SetPlayerSequence(id, 1, 2)); }, true},
-    {"GetPlayerStandingOnVehicle",
-     [](const PluginFuncs* p, int32_t id) { return (double)p->GetPlayerStandingOnVehicle(id); }, false},
-    {"GetPlayerStandingOnObject",
-     [](const PluginFuncs* p, int32_t id) { return (double)p->GetPlayerStandingOnObject(id); }, false},
-    {"IsPlayerAway", [](const PluginFuncs* p, int32_t id) { return (double)p->IsPlayerAway(id); }, false},
-    {"GetPlayerSpectateTarget", [](const PluginFuncs* p, int32_t id) { return (double)p->GetPlayerSpectateTarget(id); }, false},
-    {"RedirectPlayerToServer",
-     [](const PluginFuncs* p, int32_t id) { return Code(p->RedirectPlayerToServer(id, "127.0.0.1", 7777, "a", "b", "c")); }, true},
+    RESULT(GetPlayerState),
+    CODE(SetPlayerOption, 0, 1),
+    RESULT(GetPlayerOption, 0),
+    RESULT(GetPlayerClass),
+    CODE(SetPlayerTeam, 3),
+    RESULT(GetPlayerTeam),
+    CODE(SetPlayerSkin, 5),
+    RESULT(GetPlayerSkin),
+    CODE(SetPlayerColour, 0x112233),
+    RESULT(GetPlayerColour),
+    RESULT(IsPlayerSpawned),
+    RESULT(IsPlayerClientFlagOn),
+    CODE(GivePlayerMoney, 5),
+    CODE(SetPlayerMoney, 5),
+    RESULT(GetPlayerMoney),
+    CODE(SetPlayerScore, 5),
+    RESULT(GetPlayerScore),
+    CODE(SetPlayerStatusByte, 1),
+    RESULT(GetPlayerStatusByte),
+    RESULT(GetPlayerPing),
+    RESULT(GetPlayerReportedValue),
+    CODE(SetPlayerHealth, 50.0f),
+    RESULT(GetPlayerHealth),
+    CODE(SetPlayerArmour, 50.0f),
+    RESULT(GetPlayerArmour),
+    CODE(SetPlayerFlagByte, 1),
+    RESULT(GetPlayerFlagByte),
+    CODE(SetPlayerPosition, 1, 2, 3),
+    CODE(SetPlayerSpeed, 1, 2, 3),
+    CODE(AddPlayerSpeed, 1, 2, 3),
+    CODE(SetPlayerHeading, 1.0f),
+    RESULT(GetPlayerHeading),
+    CODE(SetPlayerAlpha, 100, 10),
+    RESULT(GetPlayerAlpha),
+    RESULT(IsPlayerSyncBit0),
+    RESULT(IsPlayerSyncBit1),
+    RESULT(GetPlayerAction),
+    RESULT(GetPlayerGameKeys),
+    CODE(GivePlayerWeapon, 24, 10),
+    CODE(SetPlayerWeapon, 24, 10),
+    RESULT(GetPlayerWeapon),
+    RESULT(GetPlayerWeaponAmmo),
+    CODE(SetPlayerWeaponSlot, 1),
+    RESULT(GetPlayerWeaponSlot),
+    RESULT(GetPlayerWeaponAtSlot, 1),
+    RESULT(GetPlayerAmmoAtSlot, 1),
+    CODE(RemovePlayerWeapon, 24),
+    CODE(RemoveAllPlayerWeapons),
+    CODE(SetPlayerCameraPosition, 1, 2, 3, 4, 5, 6),
+    CODE(RestorePlayerCamera),
+    RESULT(IsPlayerCameraLocked),
+    CODE(SetPlayerSequence, 1, 2),
+    RESULT(GetPlayerStandingOnVehicle),
+    RESULT(GetPlayerStandingOnObject),
+    RESULT(IsPlayerAway),
+    RESULT(GetPlayerSpectateTarget),
+    CODE(RedirectPlayerToServer, "127.0.0.1", 7777, "a", "b", "c"),
 };
+#undef RESULT
+#undef CODE
 
 typedef PluginError (*VectorGetFn)(int32_t, float*, float*, float*);
 struct VectorCall
@@ -225,11 +228,11 @@ TEST_F(PlayerFuncs, HealthAndArmourConversion)
         float fValue;
         float fStored;
     } const cases[] = {
-        {150.7f, 150.0f}, {256.0f, 0.0f},   {-1.0f, 255.0f}, {kNaN, 0.0f},        {kInf, 0.0f},
-        {-kInf, 0.0f},    {99.9f, 99.0f},   {255.5f, 255.0f}, {-0.5f, 0.0f},      {3.0e9f, 0.0f},
-        {2147483520.0f, 128.0f},            // the largest float below 2^31: 0x7FFFFF80
-        {-2147483520.0f, 128.0f},           // 0x80000080
-        {-2147483648.0f, 0.0f},             // exactly the smallest i32
+        {150.7f, 150.0f}, {256.0f, 0.0f}, {-1.0f, 255.0f}, {kNaN, 0.0f}, {kInf, 0.0f}, {-kInf, 0.0f},
+        {99.9f, 99.0f}, {255.5f, 255.0f}, {-0.5f, 0.0f}, {3.0e9f, 0.0f},
+        {2147483520.0f, 128.0f},  // the largest float below 2^31: 0x7FFFFF80
+        {-2147483520.0f, 128.0f}, // 0x80000080
+        {-2147483648.0f, 0.0f},   // exactly the smallest i32
         {-3.0e9f, 0.0f},
     };
     struct
@@ -237,7 +240,10 @@ TEST_F(PlayerFuncs, HealthAndArmourConversion)
         const char* szName;
         PluginError (*pfnSet)(int32_t, float);
         float (*pfnGet)(int32_t);
-    } const pairs[] = {{"health", f->SetPlayerHealth, f->GetPlayerHealth}, {"armour", f->SetPlayerArmour, f->GetPlayerArmour}};
+    } const pairs[] = {
+        {"health", f->SetPlayerHealth, f->GetPlayerHealth},
+        {"armour", f->SetPlayerArmour, f->GetPlayerArmour},
+    };
     for (const auto& pair : pairs)
         for (const auto& c : cases)
         {

@@ -76,7 +76,10 @@ TEST_F(SettersE2E, PlayerOnlySetters)
 TEST_F(SettersE2E, WeaponSetters)
 {
     const std::string p = Slot(m_A);
-    auto setWeapon = [](u8 byWeapon, u16 wAmmo) { return Expected{192, AnyCounter() + ByteVec{byWeapon} + U16Bytes(wAmmo) + ByteVec{1}, 4}; };
+    // 192: the set counter, the weapon, the stored ammunition and the flag.
+    auto setWeapon = [](u8 byWeapon, u16 wAmmo) {
+        return Expected{192, AnyCounter() + ByteVec{byWeapon} + U16Bytes(wAmmo) + ByteVec{1}, 4};
+    };
     Step("removeall " + p, WeaponsLine("removeall", 0, 0, 0, 0, Slots({})), {{190, AnyCounter(), 4}});
     Step("weapon " + p + " 24 100", WeaponsLine("weapon", 0, 0, 0, 0, Slots({{5, {24, 100}}})), {setWeapon(24, 100)});
     Step("give " + p + " 24 30", WeaponsLine("give", 0, 0, 0, 0, Slots({{5, {24, 130}}})), {setWeapon(24, 130)});
