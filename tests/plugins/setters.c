@@ -4,7 +4,7 @@
  * and what the matching getters return:
  *   "[setters] NAME CODE VALUES"
  * "redirect P PORT" sends player P to 127.0.0.1 at PORT with the texts "one", "" (NULL) and "three";
- * "selectall 0" sends every player back to class selection. */
+ * "selectall 0" sends every player back to class selection; "ping P" logs the code and the ping. */
 #include "plugin/DruxPlugin.h"
 
 #include <stdint.h>
@@ -165,6 +165,11 @@ static int Run(const Command* c)
     {
         e = (uint32_t)s_pFuncs->SetPlayerSpectateTarget(p, ArgI32(c, 1));
         s_pFuncs->LogMessage("[setters] %s %u %d", n, e, (int)s_pFuncs->GetPlayerSpectateTarget(p));
+    }
+    else if (strcmp(n, "ping") == 0)
+    {
+        int32_t nPing = s_pFuncs->GetPlayerPing(p);
+        s_pFuncs->LogMessage("[setters] %s %u %d", n, (unsigned)s_pFuncs->GetLastPluginError(), (int)nPing);
     }
     else if (strcmp(n, "selectall") == 0)
         s_pFuncs->LogMessage("[setters] %s %u", n, (unsigned)s_pFuncs->ForceAllPlayersSelect());

@@ -165,3 +165,15 @@ TEST_F(SettersE2E, SpectateRedirectAndSelectAll)
     Step("selectall 0", "[setters] selectall 0", {{183, {}}}, {{183, {}}});
     ExpectAllReceived();
 }
+
+// The ping is the connection's, as the networking library last measured it.
+TEST_F(SettersE2E, PingIsTheConnections)
+{
+    const std::string strPrefix = "[setters] ping 0 ";
+    const std::string strLine = Command(m_A, "ping " + Slot(m_A));
+    ASSERT_EQ(strLine.compare(0, strPrefix.size(), strPrefix), 0) << strLine;
+    const long nPing = std::stol(strLine.substr(strPrefix.size()));
+    EXPECT_GE(nPing, 0);
+    EXPECT_LT(nPing, 60000);
+    EXPECT_EQ(Command(m_A, "ping 99"), "[setters] ping 1 0");
+}
