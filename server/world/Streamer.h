@@ -49,6 +49,11 @@ public:
     /// The live entity of the id, or null (also while the kind has no pool).
     IStreamedVehicle* FindVehicle(i32 nId) const { return m_pVehicles ? m_pVehicles->GetStreamed(nId) : nullptr; }
     IStreamedObject* FindObject(i32 nId) const { return m_pObjects ? m_pObjects->GetStreamed(nId) : nullptr; }
+    IStreamedEntity* FindPickup(i32 nId) const { return m_pPickups ? m_pPickups->GetStreamed(nId) : nullptr; }
+    IStreamedCheckpoint* FindCheckpoint(i32 nId) const
+    {
+        return m_pCheckpoints ? m_pCheckpoints->GetStreamed(nId) : nullptr;
+    }
 
     /// The owner filed with each link: a CPlayer* in the player grid, an IStreamedVehicle* in the vehicle
     /// grid, an IStreamedEntity* in the pickup grid, an IStreamedObject* in the object grid and an

@@ -45,6 +45,26 @@ const std::set<std::string> kBuiltSlots = {
     // worlds: 93 to 98
     "SetPlayerWorld", "GetPlayerWorld", "SetPlayerSecondaryWorld", "GetPlayerSecondaryWorld", "GetPlayerUniqueWorld",
     "IsPlayerWorldCompatible",
+    // look: 100 to 105, 116, 117, 124, 125, 133, 134, 156 to 159
+    "SetPlayerTeam", "GetPlayerTeam", "SetPlayerSkin", "GetPlayerSkin", "SetPlayerColour", "GetPlayerColour",
+    "SetPlayerStatusByte", "GetPlayerStatusByte", "SetPlayerFlagByte", "GetPlayerFlagByte", "SetPlayerAlpha",
+    "GetPlayerAlpha", "SetPlayerCameraPosition", "RestorePlayerCamera", "IsPlayerCameraLocked", "SetPlayerSequence",
+    // state: 90 to 92, 99, 106, 109 to 115, 118 to 123, 162, 163
+    "GetPlayerState", "SetPlayerOption", "GetPlayerOption", "GetPlayerClass", "IsPlayerSpawned",
+    "ForceAllPlayersSelect", "IsPlayerClientFlagOn", "GivePlayerMoney", "SetPlayerMoney", "GetPlayerMoney",
+    "SetPlayerScore", "GetPlayerScore", "GetPlayerPing", "GetPlayerReportedValue", "SetPlayerHealth",
+    "GetPlayerHealth", "SetPlayerArmour", "GetPlayerArmour", "IsPlayerAway", "GetPlayerSpectateTarget",
+    // position and the last sync: 126 to 132, 135 to 140, 160, 161
+    "SetPlayerPosition", "GetPlayerPosition", "SetPlayerSpeed", "GetPlayerSpeed", "AddPlayerSpeed",
+    "SetPlayerHeading", "GetPlayerHeading", "GetPlayerAimPosition", "GetPlayerAimDirection", "IsPlayerSyncBit0",
+    "IsPlayerSyncBit1", "GetPlayerAction", "GetPlayerGameKeys", "GetPlayerStandingOnVehicle",
+    "GetPlayerStandingOnObject",
+    // weapons: 146 to 155
+    "GivePlayerWeapon", "SetPlayerWeapon", "GetPlayerWeapon", "GetPlayerWeaponAmmo", "SetPlayerWeaponSlot",
+    "GetPlayerWeaponSlot", "GetPlayerWeaponAtSlot", "GetPlayerAmmoAtSlot", "RemovePlayerWeapon",
+    "RemoveAllPlayerWeapons",
+    // redirect and the other kinds' existence: 165, 166
+    "RedirectPlayerToServer", "CheckEntityExists",
 };
 
 // The six creating functions fail with -1; every other integer with 0.

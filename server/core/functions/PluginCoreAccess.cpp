@@ -2,6 +2,7 @@
 
 #include "core/Core.h"
 #include "plugin/PluginText.h"
+#include "world/Player.h"
 #include "world/PlayerPool.h"
 
 CPlayer* FindPluginPlayer(i32 nPlayerId)
@@ -31,4 +32,15 @@ PluginError SendPluginPlayerText(i32 nPlayerId, i32 nArg, PluginTextSendFn pfnSe
     PluginError eFormat = FormatPluginText(szFormat, args);
     pfnSend(pPlayer, nArg, g_PluginFormatBuffer);
     return SetPluginError(eFormat);
+}
+
+PluginError GetPluginPlayerVector(i32 nPlayerId, PlayerVectorGetFn pfnGet, f32* pfX, f32* pfY, f32* pfZ)
+{
+    if (!g_pCore)
+        return PluginFailVectorOut(PluginError::RequestDenied, pfX, pfY, pfZ);
+    CPlayer* pPlayer = FindPluginPlayer(nPlayerId);
+    if (!pPlayer)
+        return PluginFailVectorOut(PluginError::NoSuchEntity, pfX, pfY, pfZ);
+    const CVector& vec = (pPlayer->*pfnGet)();
+    return PluginOkVector3Out(vec.x, vec.y, vec.z, pfX, pfY, pfZ);
 }

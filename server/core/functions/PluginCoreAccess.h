@@ -7,6 +7,7 @@
 #include <cstdarg>
 
 class CPlayer;
+class CVector;
 
 /// Before the server object exists (a plugin's init) the call changes nothing and reports RequestDenied
 /// with the slot's failure value.
@@ -49,3 +50,24 @@ typedef void (*PluginTextSendFn)(CPlayer* pPlayer, i32 nArg, const char* szText)
 /// the formatting's code.
 PluginError SendPluginPlayerText(i32 nPlayerId, i32 nArg, PluginTextSendFn pfnSend, const char* szFormat,
                                  va_list args);
+
+// Player getters shared by several slots.
+/// The failure value of a getter with an unsigned result (colour, game keys): 0 with the code.
+inline u32 PluginFailZeroUnsigned(PluginError eCode)
+{
+    return (u32)PluginFailZero(eCode);
+}
+
+/// A successful getter with an unsigned result: clears the code, returns the value.
+inline u32 PluginOkUInt32(u32 dwValue)
+{
+    ClearPluginError();
+    return dwValue;
+}
+
+/// Which of a player's vectors a three-output getter reads (position, speed, aim position, aim direction).
+typedef const CVector& (CPlayer::*PlayerVectorGetFn)() const;
+
+/// The whole of a getter of a player's vector into three outputs: every given output receives its
+/// component, or 0.0 when there is no server object (RequestDenied) or no such player (NoSuchEntity).
+PluginError GetPluginPlayerVector(i32 nPlayerId, PlayerVectorGetFn pfnGet, f32* pfX, f32* pfY, f32* pfZ);

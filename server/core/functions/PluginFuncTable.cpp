@@ -16,6 +16,12 @@ void FillPluginFuncs(PluginFuncs* pFuncs)
     BindRadioPluginFuncs(pFuncs);
     BindPlayerSpawnPluginFuncs(pFuncs);
     BindPlayerWorldPluginFuncs(pFuncs);
+    BindPlayerLookPluginFuncs(pFuncs);
+    BindPlayerStatePluginFuncs(pFuncs);
+    BindPlayerPositionPluginFuncs(pFuncs);
+    BindPlayerWeaponPluginFuncs(pFuncs);
+    BindPlayerRedirectPluginFuncs(pFuncs);
+    BindEntityPluginFuncs(pFuncs);
 }
 
 const PluginFuncs* GetFilledPluginFuncs()

@@ -38,3 +38,19 @@ void BindRadioPluginFuncs(PluginFuncs* pFuncs);
 void BindPlayerSpawnPluginFuncs(PluginFuncs* pFuncs);
 /// Slots 93 to 98: the player's worlds.
 void BindPlayerWorldPluginFuncs(PluginFuncs* pFuncs);
+/// Slots 100 to 105, 116, 117, 124, 125, 133, 134 and 156 to 159: team, skin, colour, status and flag
+/// bytes, alpha, camera, sequence.
+void BindPlayerLookPluginFuncs(PluginFuncs* pFuncs);
+/// Slots 90 to 92, 99, 106, 109 to 115, 118 to 123, 162 and 163: state, options, class, spawned, everyone
+/// back to class selection, client flag, money, score, ping, reported value, health, armour, away,
+/// spectate target.
+void BindPlayerStatePluginFuncs(PluginFuncs* pFuncs);
+/// Slots 126 to 132, 135 to 140, 160 and 161: position, speed, heading, aim, sync bits, action, keys,
+/// what the player stands on.
+void BindPlayerPositionPluginFuncs(PluginFuncs* pFuncs);
+/// Slots 146 to 155: weapons.
+void BindPlayerWeaponPluginFuncs(PluginFuncs* pFuncs);
+/// Slot 165: the redirect to another server.
+void BindPlayerRedirectPluginFuncs(PluginFuncs* pFuncs);
+/// Slot 166: whether an entity of another kind exists.
+void BindEntityPluginFuncs(PluginFuncs* pFuncs);

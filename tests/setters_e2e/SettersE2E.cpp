@@ -1,0 +1,187 @@
+#include "SettersE2E.h"
+
+#include <chrono>
+#include <cstring>
+#include <functional>
+#include <thread>
+
+namespace setters_e2e
+{
+const std::set<i32> kSetterIds = {158, 159, 160, 161, 165, 166, 167, 177, 180, 181, 183, 184, 185,
+                                  186, 187, 188, 189, 190, 191, 192, 193, 194, 195, 196, 251};
+
+namespace
+{
+constexpr int kCommandId = 163;
+const char kLinePrefix[] = "[setters] ";
+
+bool PollUntil(int nTimeoutMs, const std::function<bool()>& fnDone, const std::vector<CTestClient*>& clients)
+{
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(nTimeoutMs);
+    for (;;)
+    {
+        for (CTestClient* pClient : clients)
+            pClient->Pump();
+        if (fnDone())
+            return true;
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}
+
+bool JoinAs(SetterPlayer& player, u16 wPort, const std::string& strName)
+{
+    NetMessage accepted;
+    if (!::Join(player.client, wPort, strName, &accepted) || accepted.payload.size() < 4)
+        return false;
+    const ByteVec& p = accepted.payload;
+    player.dwKey = (u32)p[0] << 24 | (u32)p[1] << 16 | (u32)p[2] << 8 | p[3];
+    return true;
+}
+
+/// Class selection, the spawn request, and the spawn once the server allowed it.
+bool Spawn(SetterPlayer& player)
+{
+    player.client.SendMessage(164, {0});
+    player.client.SendMessage(165);
+    if (!player.client.WaitFor(182, kWaitMs))
+        return false;
+    player.client.SendMessage(166);
+    return true;
+}
+
+u32 CounterOf(const NetMessage& message)
+{
+    const ByteVec& p = message.payload;
+    return p.size() < 4 ? 0 : (u32)p[0] << 24 | (u32)p[1] << 16 | (u32)p[2] << 8 | p[3];
+}
+
+void ExpectMessages(const std::vector<NetMessage>& got, const std::vector<Expected>& expected, const char* szWho)
+{
+    ASSERT_EQ(got.size(), expected.size()) << szWho << " received a different number of setter messages";
+    bool bHaveCounter = false;
+    u32 dwLastCounter = 0;
+    for (size_t i = 0; i < got.size(); ++i)
+    {
+        const Expected& want = expected[i];
+        EXPECT_EQ(got[i].nId, want.nId) << szWho << " message " << i;
+        ASSERT_EQ(got[i].payload.size(), want.payload.size()) << szWho << " message " << i << " id " << want.nId;
+        EXPECT_EQ(ByteVec(got[i].payload.begin() + (long)want.nSkip, got[i].payload.end()),
+                  ByteVec(want.payload.begin() + (long)want.nSkip, want.payload.end()))
+            << szWho << " message " << i << " id " << want.nId;
+        if (want.nSkip == 0)
+            continue;
+        if (bHaveCounter)
+        {
+            EXPECT_GT(CounterOf(got[i]), dwLastCounter) << szWho << " message " << i << ": the set counter rises";
+        }
+        dwLastCounter = CounterOf(got[i]);
+        bHaveCounter = true;
+    }
+}
+} // namespace
+
+std::vector<NetMessage> SetterPlayer::SetterMessages() const
+{
+    std::vector<NetMessage> out;
+    for (const NetMessage& message : client.Messages())
+        if (kSetterIds.count(message.nId))
+            out.push_back(message);
+    return out;
+}
+
+void SettersE2E::SetUp()
+{
+    ServerOptions opts;
+    opts.strServerCfg = "plugins setters\n";
+    opts.copies.emplace_back("plugins/setters.so", DRUX_SETTERS_PLUGIN);
+    ASSERT_TRUE(m_Server.StartAndWait(opts));
+    ASSERT_TRUE(JoinAs(m_A, m_Server.Port(), "Alpha"));
+    ASSERT_TRUE(JoinAs(m_B, m_Server.Port(), "Bravo"));
+    ASSERT_TRUE(Spawn(m_A));
+    ASSERT_TRUE(Spawn(m_B));
+    ASSERT_TRUE(m_A.client.WaitFor(156, kWaitMs)); // B streamed in for A
+    ASSERT_TRUE(m_B.client.WaitFor(156, kWaitMs));
+    PollUntil(300, [] { return false; }, {&m_A.client, &m_B.client});
+    m_A.client.ClearMessages();
+    m_B.client.ClearMessages();
+}
+
+std::string SettersE2E::Command(SetterPlayer& from, const std::string& strCommand)
+{
+    const int nBefore = m_Server.CountLines(kLinePrefix);
+    from.client.SendMessage(kCommandId, U16Bytes((u16)strCommand.size()) + TextBytes(strCommand));
+    if (!PollUntil(kWaitMs, [&] { return m_Server.CountLines(kLinePrefix) > nBefore; }, {&m_A.client, &m_B.client}))
+        return "";
+    int nSeen = 0;
+    for (const std::string& strLine : m_Server.Lines())
+    {
+        size_t nAt = strLine.find(kLinePrefix);
+        if (nAt != std::string::npos && nSeen++ == nBefore)
+            return strLine.substr(nAt);
+    }
+    return "";
+}
+
+void SettersE2E::Step(const std::string& strCommand, const std::string& strLine, const std::vector<Expected>& toA,
+                      const std::vector<Expected>& toB)
+{
+    EXPECT_EQ(Command(m_A, strCommand), strLine) << strCommand;
+    m_ExpectedA.insert(m_ExpectedA.end(), toA.begin(), toA.end());
+    m_ExpectedB.insert(m_ExpectedB.end(), toB.begin(), toB.end());
+    EXPECT_TRUE(PollUntil(
+        kWaitMs,
+        [&] {
+            return m_A.SetterMessages().size() >= m_ExpectedA.size() &&
+                   m_B.SetterMessages().size() >= m_ExpectedB.size();
+        },
+        {&m_A.client, &m_B.client}))
+        << strCommand << ": a message did not arrive";
+}
+
+void SettersE2E::ExpectAllReceived()
+{
+    PollUntil(kQuietMs, [] { return false; }, {&m_A.client, &m_B.client});
+    ExpectMessages(m_A.SetterMessages(), m_ExpectedA, "A");
+    ExpectMessages(m_B.SetterMessages(), m_ExpectedB, "B");
+}
+
+ByteVec FloatBytes(float f)
+{
+    u32 dw = 0;
+    memcpy(&dw, &f, sizeof(dw));
+    return U32Bytes(dw);
+}
+
+ByteVec VectorBytes(float x, float y, float z)
+{
+    return FloatBytes(z) + FloatBytes(y) + FloatBytes(x);
+}
+
+ByteVec U16Bytes(u16 w)
+{
+    return {(u8)(w >> 8), (u8)w};
+}
+
+ByteVec U32Bytes(u32 dw)
+{
+    return {(u8)(dw >> 24), (u8)(dw >> 16), (u8)(dw >> 8), (u8)dw};
+}
+
+ByteVec TextBytes(const std::string& str)
+{
+    return ByteVec(str.begin(), str.end());
+}
+
+ByteVec operator+(ByteVec a, const ByteVec& b)
+{
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+ByteVec AnyCounter()
+{
+    return {0, 0, 0, 0};
+}
+} // namespace setters_e2e
