@@ -19,7 +19,7 @@ bool ServerAlive(CServerProcess& server)
 }
 } // namespace
 
-bool StartHostileServer(CServerProcess& server)
+bool StartHostileServer(CServerProcess& server, const ServerOptions& opts)
 {
     if (HOSTILE_SANITIZED_BUILD)
     {
@@ -29,7 +29,7 @@ bool StartHostileServer(CServerProcess& server)
         if (strOptions.find("quarantine_size_mb") == std::string::npos)
             setenv("ASAN_OPTIONS", (strOptions + "quarantine_size_mb=4:max_malloc_fill_size=1048576").c_str(), 1);
     }
-    return server.StartAndWait(ServerOptions{});
+    return server.StartAndWait(opts);
 }
 
 int JoinMs(u16 wPort, int nTimeoutMs)

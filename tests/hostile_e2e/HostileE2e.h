@@ -19,7 +19,7 @@ constexpr int HOSTILE_JOIN_BOUND_MS = HOSTILE_SANITIZED_BUILD ? 6000 : 2500;
 /// Starts the server for a hostile case. In a sanitizer build the server's freed memory is
 /// quarantined only briefly, so its resident memory follows what it really holds, and all of its
 /// fresh memory is filled, so reads of unset fields are caught.
-bool StartHostileServer(CServerProcess& server);
+bool StartHostileServer(CServerProcess& server, const ServerOptions& opts = ServerOptions{});
 
 /// A fresh client connects from 127.0.0.1 and joins; the milliseconds it took, -1 when it did not
 /// join within the time.
