@@ -36,8 +36,10 @@ struct SChatCase
 };
 
 // A player who chats says a line every few seconds at most; one a second from everyone is a busy
-// server. Ten a second from everyone, and every bot sending five at one moment, are the bursts.
+// server. Ten a second from everyone, and every bot sending five at one moment, are the bursts. The
+// first case sends no chat, so the others compare with what the bots' sync alone costs.
 const SChatCase CASES[] = {
+    {"no chat: the baseline of the bots' other traffic", 0, 0, false},
     {"1 line + 1 command a second per bot, spread", 1000, 1, false},
     {"10 lines + 10 commands a second per bot, spread", 100, 1, false},
     {"burst: 5 lines + 5 commands per bot at one moment, each second", 1000, 5, true},

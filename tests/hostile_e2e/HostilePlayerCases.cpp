@@ -160,9 +160,7 @@ void ClientData(const ByteVec& payload, const PlayerPair& pair, Reaction& out)
     size_t nTaken = std::min((size_t)dwLength, DATA_CAP);
     out.lines.push_back("Received " + std::to_string(nTaken) + " bytes of client data from " + pair.strAttackerName +
                         ".");
-    unsigned nSum = 0;
-    for (size_t i = 0; i < nTaken; ++i)
-        nSum += payload[4 + i];
+    const unsigned nSum = ByteSum(std::string(payload.begin() + 4, payload.begin() + 4 + (long)nTaken));
     out.lines.push_back(PluginLine("OnClientData", pair.AttackerSlot(), std::to_string(nTaken) + " " + std::to_string(nSum)));
 }
 
