@@ -21,11 +21,11 @@ constexpr long PLAYER_GROWTH_KIB = 40 * 1024;
 constexpr int TAIL_MS = 300;
 const std::string ADMIN_PASSWORD = "hostile-admin-pass";
 
-/// Messages the server sends on its own while two players stand still; they carry nothing a case
-/// could cause.
+/// Messages the server sends on its own while two players stand still (connection events, sync,
+/// the world time every 10 s, the server tick every 5 s, far players); nothing a case could cause.
 bool IsBackground(i32 nId)
 {
-    return nId == 145 || nId == 146 || (nId >= 147 && nId <= 151) || nId == 173 || nId == 198;
+    return nId == 145 || nId == 146 || (nId >= 147 && nId <= 151) || nId == 171 || nId == 173 || nId == 198;
 }
 
 ServerOptions HostileChatOptions()
