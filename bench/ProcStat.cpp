@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
@@ -124,6 +125,18 @@ long ResidentKib(int nPid)
         if (strLine.compare(0, 6, "VmRSS:") == 0)
             return strtol(strLine.c_str() + 6, nullptr, 10);
     return -1;
+}
+
+double LoadAverage()
+{
+    double dLoad = -1.0;
+    if (FILE* pFile = fopen("/proc/loadavg", "r"))
+    {
+        if (fscanf(pFile, "%lf", &dLoad) != 1)
+            dLoad = -1.0;
+        fclose(pFile);
+    }
+    return dLoad;
 }
 
 CFrameSampler::CFrameSampler(int nPid, long nFrameSleepUs) : m_nPid(nPid), m_nFrameSleepUs(nFrameSleepUs) {}

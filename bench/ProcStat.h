@@ -21,6 +21,8 @@ SCpu ProcessCpu(int nPid);
 SCpu MainThreadCpu(int nPid);
 /// VmRSS in KiB, or -1 when it cannot be read.
 long ResidentKib(int nPid);
+/// The machine's one-minute load average, or -1 when it cannot be read.
+double LoadAverage();
 
 /// Samples a process's main thread while it sleeps between frames and keeps the run time of each
 /// frame that lay between two sleeps it saw. Only the process's own frame sleep counts as a sleep

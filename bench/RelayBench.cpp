@@ -94,18 +94,6 @@ private:
     int m_nPid = -1;
 };
 
-double LoadAverage()
-{
-    double dLoad = -1.0;
-    if (FILE* pFile = fopen("/proc/loadavg", "r"))
-    {
-        if (fscanf(pFile, "%lf", &dLoad) != 1)
-            dLoad = -1.0;
-        fclose(pFile);
-    }
-    return dLoad;
-}
-
 SSwarmTally Minus(const SSwarmTally& a, const SSwarmTally& b)
 {
     return SSwarmTally{a.qwSyncsSent - b.qwSyncsSent, a.qwSyncsReceived - b.qwSyncsReceived,

@@ -128,8 +128,10 @@ public:
         t_pReceiving = this;
         m_pNetwork->Process();
         t_pReceiving = nullptr;
-        if (State() == SYNCING && now >= m_NextSync)
+        if (State() == SYNCING && m_Config.nSyncHz > 0 && now >= m_NextSync)
             SendSync(now);
+        if (State() == SYNCING && m_Config.nChatPeriodMs > 0 && now >= m_NextChat)
+            SendChat(now);
     }
 
     /// Closes the connection and the library peer (the peer's shutdown waits a little).
@@ -142,6 +144,8 @@ public:
         tally.qwSyncsReceived += m_qwSyncsReceived.load(std::memory_order_relaxed);
         tally.qwMessages += m_qwMessages.load(std::memory_order_relaxed);
         tally.qwBytes += m_qwBytes.load(std::memory_order_relaxed);
+        tally.qwChatsSent += m_qwChatsSent.load(std::memory_order_relaxed);
+        tally.qwChatsReceived += m_qwChatsReceived.load(std::memory_order_relaxed);
     }
 
     /// How many other bots' syncs it received since the last ForgetSenders.
@@ -204,6 +208,9 @@ private:
         case (i32)ServerMsg::ID_ONFOOT_SYNC:
             OnRelayedSync(pData, nLength);
             break;
+        case (i32)ServerMsg::ID_CHAT_MESSAGE:
+            m_qwChatsReceived.store(m_qwChatsReceived.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+            break;
         case (i32)ServerMsg::ID_JOIN_ACCEPTED:
             if (State() == JOINING)
                 Choose();
@@ -257,7 +264,35 @@ private:
         // Each bot takes its own place in the send period, as real clients fall.
         const auto period = std::chrono::microseconds(1000000 / std::max(1, m_Config.nSyncHz));
         m_NextSync = Clock::now() + period * m_nIndex / std::max(1, m_Config.nBots);
+        const auto chatPeriod = std::chrono::milliseconds(std::max(1, m_Config.nChatPeriodMs));
+        m_NextChat = m_Config.bChatInStep ? m_Origin + chatPeriod * (1 + (Clock::now() - m_Origin) / chatPeriod)
+                                          : Clock::now() + chatPeriod * m_nIndex / std::max(1, m_Config.nBots);
         SetState(SYNCING);
+    }
+
+    /// A text of the length a player types, with a u16 length in front as the client sends it.
+    static std::vector<u8> SizedText(const std::string& strText)
+    {
+        std::vector<u8> payload = {(u8)(strText.size() >> 8), (u8)strText.size()};
+        payload.insert(payload.end(), strText.begin(), strText.end());
+        return payload;
+    }
+
+    void SendChat(Clock::time_point now)
+    {
+        const auto period = std::chrono::milliseconds(m_Config.nChatPeriodMs);
+        if (std::chrono::duration_cast<std::chrono::seconds>(now - m_Origin).count() >= MAX_PUMP_SECONDS)
+            return;
+        m_NextChat += period;
+        if (m_NextChat < now)
+            m_NextChat += period * (1 + (now - m_NextChat) / period); // fell behind: keep the step, no burst
+        for (int i = 0; i < m_Config.nChatLines; ++i)
+        {
+            const std::string strLine = std::to_string(m_qwChatsSent.load(std::memory_order_relaxed));
+            Send(ClientMsg::ID_CHAT, SizedText("anyone up for a race to the docks? line " + strLine));
+            Send(ClientMsg::ID_COMMAND, SizedText("/goto docks " + strLine));
+            m_qwChatsSent.store(m_qwChatsSent.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+        }
     }
 
     u32 StampNow(Clock::time_point now) const
@@ -321,12 +356,15 @@ private:
     bool m_bJoin = false;
     Clock::time_point m_Start;
     Clock::time_point m_NextSync;
+    Clock::time_point m_NextChat;
     std::unique_ptr<CNetwork> m_pNetwork;
     std::atomic<int> m_nState{IDLE};
     std::atomic<u64> m_qwSyncsSent{0};
     std::atomic<u64> m_qwSyncsReceived{0};
     std::atomic<u64> m_qwMessages{0};
     std::atomic<u64> m_qwBytes{0};
+    std::atomic<u64> m_qwChatsSent{0};
+    std::atomic<u64> m_qwChatsReceived{0};
     std::atomic<u64> m_qwHeard[4] = {}; // one bit per sender slot
 };
 

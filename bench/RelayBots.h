@@ -1,6 +1,7 @@
 // Bots for the relay benchmark: real clients of the network layer's client mode, a few per
 // pumping thread, that get in (connect; against the game server also join and spawn), then send
-// on-foot sync at a steady rate while moving inside a circle, and read everything that arrives.
+// on-foot sync at a steady rate while moving inside a circle (and, when the configuration asks for
+// it, chat lines and commands), and read everything that arrives.
 // Each sync carries its send time in the heading, which the server keeps, so the relayed copies
 // tell how long the relay took.
 #pragma once
@@ -19,8 +20,13 @@ struct SSwarmConfig
     f32 fCentreX = -657.786f;
     f32 fCentreY = 762.576f;
     f32 fCentreZ = 11.601f;
-    int nSyncHz = 30;
+    int nSyncHz = 30; // 0: no sync at all
     int nThreads = 4;
+    // Chat: every period each syncing bot sends this many chat lines and as many commands; in step,
+    // all bots send at the same moment, else each at its own place in the period.
+    int nChatPeriodMs = 0; // 0: no chat
+    int nChatLines = 1;
+    bool bChatInStep = false;
 };
 
 /// What the bots have sent and received so far.
@@ -30,6 +36,8 @@ struct SSwarmTally
     u64 qwSyncsReceived = 0; // on-foot syncs of other players
     u64 qwMessages = 0;      // every message
     u64 qwBytes = 0;         // their ids and payloads
+    u64 qwChatsSent = 0;     // chat lines; as many commands went with them
+    u64 qwChatsReceived = 0; // chat lines of any player, the bot's own included
 };
 
 class CSyncBot;
