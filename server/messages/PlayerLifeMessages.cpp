@@ -1,5 +1,6 @@
 #include "messages/PlayerLifeMessages.h"
 
+#include "messages/WorldMessages.h"
 #include "network/MessageWriter.h"
 
 void SendPlayerDeathMessage(u32 dwKey, u8 byReason, u8 byKillerSlot, u8 byBodyPart, const MessageRecipient& to)
@@ -15,9 +16,7 @@ void SendPlayerDeathMessage(u32 dwKey, u8 byReason, u8 byKillerSlot, u8 byBodyPa
 
 void SendSpectateTargetMessage(i32 nTargetKey, const MessageRecipient& to)
 {
-    CMessageWriter msg(ServerMsg::ID_SPECTATE_TARGET);
-    msg.Stream().Write(nTargetKey);
-    SendToRecipient(msg, to);
+    SendU32Message(ServerMsg::ID_SPECTATE_TARGET, (u32)nTargetKey, to);
 }
 
 void SendEmptyMessage(ServerMsg eId, const MessageRecipient& to)

@@ -1,17 +1,7 @@
 #include "messages/PlayerSetterMessages.h"
 
-#include "math/WireBlock.h"
-#include "network/MessageWriter.h"
-
-namespace
-{
-void WriteVector(CMessageWriter& msg, const CVector& vec)
-{
-    u8 abyBlock[WIRE_VECTOR_SIZE];
-    WriteVectorBlock(abyBlock, vec);
-    msg.WriteBytes(abyBlock, sizeof(abyBlock));
-}
-} // namespace
+#include "messages/BlockFields.h"
+#include "messages/WorldMessages.h"
 
 void SendPlayerByteMessage(ServerMsg eId, u8 bySlot, u8 byValue, const MessageRecipient& to)
 {
@@ -67,9 +57,7 @@ void SendPlayerSequenceMessage(u32 dwKey, u8 byGroup, u8 bySequence, const Messa
 
 void SendSetMoneyMessage(i32 nMoney, const MessageRecipient& to)
 {
-    CMessageWriter msg(ServerMsg::ID_SET_MONEY);
-    msg.Stream().Write(nMoney);
-    SendToRecipient(msg, to);
+    SendU32Message(ServerMsg::ID_SET_MONEY, (u32)nMoney, to);
 }
 
 void SendSingleByteMessage(ServerMsg eId, u8 byValue, const MessageRecipient& to)
@@ -100,9 +88,7 @@ void SendSetHeadingMessage(f32 fHeading, const MessageRecipient& to)
 
 void SendRemoveAllWeaponsMessage(u32 dwCounter, const MessageRecipient& to)
 {
-    CMessageWriter msg(ServerMsg::ID_REMOVE_ALL_WEAPONS);
-    msg.Stream().Write(dwCounter);
-    SendToRecipient(msg, to);
+    SendU32Message(ServerMsg::ID_REMOVE_ALL_WEAPONS, dwCounter, to);
 }
 
 void SendSetWeaponMessage(u32 dwCounter, u8 byWeapon, u16 wAmmo, u8 byFlag, const MessageRecipient& to)

@@ -1,24 +1,6 @@
 #include "messages/ShotMessages.h"
 
-#include "math/WireBlock.h"
-#include "network/MessageWriter.h"
-
-namespace
-{
-void WriteVector(CMessageWriter& msg, const CVector& vec)
-{
-    u8 abyBlock[WIRE_VECTOR_SIZE];
-    WriteVectorBlock(abyBlock, vec);
-    msg.WriteBytes(abyBlock, sizeof(abyBlock));
-}
-
-void WriteQuaternion(CMessageWriter& msg, const CQuaternion& quat)
-{
-    u8 abyBlock[WIRE_QUATERNION_SIZE];
-    WriteQuaternionBlock(abyBlock, quat);
-    msg.WriteBytes(abyBlock, sizeof(abyBlock));
-}
-} // namespace
+#include "messages/BlockFields.h"
 
 void SendPlayerBulletMessage(u32 dwKey, u8 byWeapon, const CVector& vecFirst, const CVector& vecSecond,
                              const MessageRecipient& to)

@@ -15,7 +15,7 @@ void SendRecordMessage(ServerMsg eId, const T& record, const MessageRecipient& t
     SendBlockMessage(eId, &record, (u32)sizeof(T), to);
 }
 
-/// One u32: 173.
+/// One u32 (an i32 goes in its bits): 173, and 177, 184 and 190 through their own writers.
 void SendU32Message(ServerMsg eId, u32 dwValue, const MessageRecipient& to);
 
 /// A u8 length and the text's bytes, cut to 255: 174.

@@ -1,21 +1,7 @@
 #include "ChatE2E.h"
 
-#include <chrono>
-#include <functional>
-#include <thread>
-
 namespace
 {
-bool JoinAs(ChatPlayer& player, u16 wPort, const std::string& strName)
-{
-    NetMessage accepted;
-    if (!::Join(player.client, wPort, strName, &accepted) || accepted.payload.size() < 4)
-        return false;
-    const ByteVec& p = accepted.payload;
-    player.dwKey = (u32)p[0] << 24 | (u32)p[1] << 16 | (u32)p[2] << 8 | p[3];
-    return true;
-}
-
 /// Appends bits most significant first, as the networking library's bit stream does.
 class CBitPacker
 {
@@ -39,21 +25,6 @@ private:
 };
 } // namespace
 
-bool PollUntil(int nTimeoutMs, const std::function<bool()>& fnDone, CTestClient* pClient)
-{
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(nTimeoutMs);
-    for (;;)
-    {
-        if (pClient)
-            pClient->Pump();
-        if (fnDone())
-            return true;
-        if (std::chrono::steady_clock::now() >= deadline)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-}
-
 std::vector<NetMessage> ChatPlayer::Since(size_t nFrom, i32 nId)
 {
     client.Pump();
@@ -76,9 +47,9 @@ void ChatE2E::SetUp()
     opts.strServerCfg = "plugins chat\n";
     opts.copies.emplace_back("plugins/chat.so", DRUX_CHAT_PLUGIN);
     ASSERT_TRUE(m_Server.StartAndWait(opts));
-    ASSERT_TRUE(JoinAs(m_A, m_Server.Port(), "Alice"));
-    ASSERT_TRUE(JoinAs(m_B, m_Server.Port(), "Bob"));
-    ASSERT_TRUE(JoinAs(m_C, m_Server.Port(), "Carol"));
+    ASSERT_TRUE(JoinForKey(m_A.client, m_Server.Port(), "Alice", m_A.dwKey));
+    ASSERT_TRUE(JoinForKey(m_B.client, m_Server.Port(), "Bob", m_B.dwKey));
+    ASSERT_TRUE(JoinForKey(m_C.client, m_Server.Port(), "Carol", m_C.dwKey));
 }
 
 bool ChatE2E::WaitForLines(const std::string& strText, int nCount)

@@ -4,6 +4,7 @@
 
 #include "harness/ServerProcess.h"
 #include "netclient/JoinClient.h"
+#include "netclient/LoopbackPump.h" // PollUntil
 
 #include <gtest/gtest.h>
 
@@ -45,9 +46,6 @@ protected:
     CServerProcess m_Server;
     ChatPlayer m_A, m_B, m_C;
 };
-
-/// Polls the condition (pumping the client, if one is given) until it holds; false on time-out.
-bool PollUntil(int nTimeoutMs, const std::function<bool()>& fnDone, CTestClient* pClient = nullptr);
 
 ByteVec U16Bytes(u16 w);
 ByteVec U32Bytes(u32 dw);

@@ -3,13 +3,11 @@
 #pragma once
 
 #include "core/Globals.h"
-#include "netclient/TestClient.h"
-#include "network/Network.h"
+#include "netclient/LoopbackServer.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <memory>
 #include <vector>
 
 class LoopbackFixture : public ::testing::Test
@@ -25,9 +23,7 @@ protected:
     /// The first message with the id that client receives (waits for it); empty on time-out.
     std::vector<u8> Receive(CTestClient* pClient, i32 nId, int nTimeoutMs = 3000);
 
-    std::unique_ptr<CNetwork> m_pServer;
-    std::vector<std::unique_ptr<CTestClient>> m_Clients;
-    u16 m_wPort = 0;
+    CLoopbackServer m_Loopback;
 };
 
 /// The bytes as a vector, for comparisons.

@@ -87,7 +87,7 @@ TEST_F(MessageWriters, ServerNameCarriesTheNameAfterTheSuffix)
     // The server object deletes the network layer with itself; this one belongs to the fixture.
     g_pNetwork = nullptr;
     pCore.reset();
-    g_pNetwork = m_pServer.get();
+    g_pNetwork = m_Loopback.GetServer();
 }
 
 TEST_F(MessageWriters, ShortTextsAreCutTo255Bytes)
@@ -168,7 +168,7 @@ TEST_F(MessageWriters, NothingIsWrittenWithoutTheNetwork)
     g_pNetwork = nullptr;
     m_Core.SendWorldSettings(nullptr); // must not crash; nothing goes out
     SendDataMessage(ServerMsg::ID_SERVER_DATA, nullptr, 100, SEND_TO_ALL);
-    g_pNetwork = m_pServer.get();
+    g_pNetwork = m_Loopback.GetServer();
     SendDataMessage(ServerMsg::ID_SERVER_DATA, nullptr, 100, SEND_TO_ALL); // no data: an empty block
     EXPECT_EQ(Next(207), Bytes({0, 0, 0, 0}));
     EXPECT_EQ(m_pClient->Count(170), 0);

@@ -70,7 +70,7 @@ TEST_F(Recipients, EachKindReachesExactlyItsSlots)
     SendValueTextMessage(ServerMsg::ID_CLIENT_MESSAGE, END_MARK, "", MessageRecipient::All());
     for (int i = 0; i < 3; ++i)
     {
-        CTestClient* pClient = m_Clients[i].get();
+        CTestClient* pClient = &m_Loopback.Client(i);
         ASSERT_TRUE(PumpUntil([&] {
             for (const NetMessage& message : pClient->Messages())
                 if (message.nId == 203 && message.payload.size() >= 4 && message.payload[0] == 0xFF)

@@ -42,3 +42,22 @@ bool Join(CTestClient& client, u16 wPort, const std::string& strName, NetMessage
     return ConnectAndRequest(client, wPort, fields) && client.WaitFor(175, 3000, pAccepted);
 }
 
+bool JoinForKey(CTestClient& client, u16 wPort, const std::string& strName, u32& dwKey)
+{
+    NetMessage accepted;
+    if (!Join(client, wPort, strName, &accepted) || accepted.payload.size() < 4)
+        return false;
+    const std::vector<u8>& p = accepted.payload;
+    dwKey = (u32)p[0] << 24 | (u32)p[1] << 16 | (u32)p[2] << 8 | p[3];
+    return true;
+}
+
+bool SpawnWithFirstClass(CTestClient& client, int nTimeoutMs)
+{
+    client.SendMessage(164, {0});
+    client.SendMessage(165);
+    if (!client.WaitFor(182, nTimeoutMs))
+        return false;
+    client.SendMessage(166);
+    return true;
+}

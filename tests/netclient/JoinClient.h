@@ -1,4 +1,5 @@
-// Joining the server as a game client does: the join request and the wait for its answer.
+// Joining the server as a game client does: the join request and the wait for its answer, and the
+// spawn with the default class after it.
 #pragma once
 
 #include "netclient/TestClient.h"
@@ -27,4 +28,9 @@ bool ConnectAndRequest(CTestClient& client, u16 wPort, const JoinFields& fields 
                        const char* szLocalHost = nullptr);
 /// ConnectAndRequest, then waits for 175; its payload goes to pAccepted.
 bool Join(CTestClient& client, u16 wPort, const std::string& strName, NetMessage* pAccepted = nullptr);
-
+/// Join, then the key the server handed out (big-endian in 175) goes to dwKey; false when the join
+/// failed or the answer is too short to carry a key.
+bool JoinForKey(CTestClient& client, u16 wPort, const std::string& strName, u32& dwKey);
+/// Class selection of the first class, the spawn request, and the spawn once the server allowed it
+/// (182 within the time); false when it did not.
+bool SpawnWithFirstClass(CTestClient& client, int nTimeoutMs);

@@ -34,3 +34,23 @@ bool PumpNetworkUntil(CNetwork& server, const std::function<bool()>& condition,
 {
     return PumpClientsUntil(server, condition, clients, nTimeoutMs);
 }
+
+bool PollUntil(int nTimeoutMs, const std::function<bool()>& fnDone, const std::vector<CTestClient*>& clients)
+{
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(nTimeoutMs);
+    for (;;)
+    {
+        for (CTestClient* pClient : clients)
+            pClient->Pump();
+        if (fnDone())
+            return true;
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}
+
+bool PollUntil(int nTimeoutMs, const std::function<bool()>& fnDone, CTestClient* pClient)
+{
+    return PollUntil(nTimeoutMs, fnDone, pClient ? std::vector<CTestClient*>{pClient} : std::vector<CTestClient*>{});
+}

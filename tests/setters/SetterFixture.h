@@ -8,12 +8,8 @@
 #include "../sync/SyncFixture.h"
 
 #include "messages/PlayerLifeMessages.h"
-#include "netclient/LoopbackPump.h"
-#include "network/Network.h"
+#include "netclient/LoopbackServer.h"
 
-#include "RakPeerInterface.h"
-
-#include <memory>
 #include <vector>
 
 /// What one client received between two barriers, without the barriers.
@@ -27,23 +23,15 @@ protected:
     static constexpr int FAR = 2;
     static constexpr int PLAYERS = 3;
     static constexpr i32 BARRIER_ID = 178;
+    static constexpr int PUMP_TIMEOUT_MS = 5000;
 
     void SetUp() override
     {
         SyncFixture::SetUp();
-        s_nConnections = 0;
-        m_pServer = std::make_unique<CNetwork>();
-        m_pServer->RegisterHandler(ID_NET_CONNECTED, &CountConnection);
-        ASSERT_TRUE(m_pServer->StartServer(PLAYERS + 1, 0, "", "127.0.0.1"));
-        g_pNetwork = m_pServer.get();
-        u16 wPort = m_pServer->GetPeer()->GetMyBoundAddress().GetPort();
+        ASSERT_TRUE(m_Loopback.Start(PLAYERS + 1));
         // Slots are taken lowest first: client i has slot i.
         for (int i = 0; i < PLAYERS; ++i)
-        {
-            m_Clients.push_back(std::make_unique<CTestClient>());
-            ASSERT_TRUE(m_Clients.back()->StartConnect(wPort));
-            ASSERT_TRUE(Pump([&] { return m_Clients.back()->IsConnected() && s_nConnections > i; }));
-        }
+            ASSERT_NE(m_Loopback.AddClient(PUMP_TIMEOUT_MS), nullptr);
         const CVector positions[PLAYERS] = {CVector(10.0f, 10.0f, 3.0f), CVector(12.0f, 10.0f, 3.0f),
                                             CVector(1500.0f, 1900.0f, 3.0f)};
         const char* names[PLAYERS] = {"Viewer", "Subject", "Far"};
@@ -64,52 +52,46 @@ protected:
     void TearDown() override
     {
         m_World.DestroyAll();
-        m_Clients.clear();
-        g_pNetwork = nullptr;
-        m_pServer.reset();
+        m_Loopback.Stop();
     }
 
-    bool Pump(const std::function<bool()>& condition, int nTimeoutMs = 5000)
+    bool Pump(const std::function<bool()>& condition, int nTimeoutMs = PUMP_TIMEOUT_MS)
     {
-        return PumpNetworkUntil(*m_pServer, condition, m_Clients, nTimeoutMs);
+        return m_Loopback.PumpUntil(condition, nTimeoutMs);
     }
     CPlayer* Player(int i) const { return m_pPlayers[i]; }
     CPlayer* Subject() const { return m_pPlayers[SUBJECT]; }
-    CTestClient& Client(int i) { return *m_Clients[i]; }
+    CTestClient& Client(int i) { return m_Loopback.Client(i); }
 
     /// Sends the barrier to everybody, waits for it and returns what each client received before it;
     /// the clients' records are cleared. Reliable messages on loopback arrive in the order sent.
     std::vector<ReceivedList> Collect()
     {
         SendEmptyMessage(ServerMsg::ID_REQUEST_DONE, MessageRecipient::All());
+        const std::vector<std::unique_ptr<CTestClient>>& clients = m_Loopback.Clients();
         bool bArrived = Pump([&] {
-            for (auto& pClient : m_Clients)
+            for (auto& pClient : clients)
                 if (pClient->Count(BARRIER_ID) == 0)
                     return false;
             return true;
         });
         EXPECT_TRUE(bArrived) << "the barrier did not arrive";
-        std::vector<ReceivedList> received(m_Clients.size());
-        for (size_t i = 0; i < m_Clients.size(); ++i)
+        std::vector<ReceivedList> received(clients.size());
+        for (size_t i = 0; i < clients.size(); ++i)
         {
-            for (const NetMessage& message : m_Clients[i]->Messages())
+            for (const NetMessage& message : clients[i]->Messages())
             {
                 if (message.nId == BARRIER_ID)
                     break;
                 received[i].push_back(message);
             }
-            m_Clients[i]->ClearMessages();
+            clients[i]->ClearMessages();
         }
         return received;
     }
 
-    std::unique_ptr<CNetwork> m_pServer;
-    std::vector<std::unique_ptr<CTestClient>> m_Clients;
+    CLoopbackServer m_Loopback;
     CPlayer* m_pPlayers[PLAYERS] = {};
-
-private:
-    static void CountConnection(i32, i32, const u8*, u32) { ++s_nConnections; }
-    static inline int s_nConnections = 0;
 };
 
 /// The ids of a list, for messages in failures.

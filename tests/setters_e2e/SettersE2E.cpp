@@ -1,9 +1,8 @@
 #include "SettersE2E.h"
 
-#include <chrono>
+#include "netclient/LoopbackPump.h"
+
 #include <cstring>
-#include <functional>
-#include <thread>
 
 namespace setters_e2e
 {
@@ -14,42 +13,6 @@ namespace
 {
 constexpr int kCommandId = 163;
 const char kLinePrefix[] = "[setters] ";
-
-bool PollUntil(int nTimeoutMs, const std::function<bool()>& fnDone, const std::vector<CTestClient*>& clients)
-{
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(nTimeoutMs);
-    for (;;)
-    {
-        for (CTestClient* pClient : clients)
-            pClient->Pump();
-        if (fnDone())
-            return true;
-        if (std::chrono::steady_clock::now() >= deadline)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-}
-
-bool JoinAs(SetterPlayer& player, u16 wPort, const std::string& strName)
-{
-    NetMessage accepted;
-    if (!::Join(player.client, wPort, strName, &accepted) || accepted.payload.size() < 4)
-        return false;
-    const ByteVec& p = accepted.payload;
-    player.dwKey = (u32)p[0] << 24 | (u32)p[1] << 16 | (u32)p[2] << 8 | p[3];
-    return true;
-}
-
-/// Class selection, the spawn request, and the spawn once the server allowed it.
-bool Spawn(SetterPlayer& player)
-{
-    player.client.SendMessage(164, {0});
-    player.client.SendMessage(165);
-    if (!player.client.WaitFor(182, kWaitMs))
-        return false;
-    player.client.SendMessage(166);
-    return true;
-}
 
 u32 CounterOf(const NetMessage& message)
 {
@@ -97,10 +60,10 @@ void SettersE2E::SetUp()
     opts.strServerCfg = "plugins setters\n";
     opts.copies.emplace_back("plugins/setters.so", DRUX_SETTERS_PLUGIN);
     ASSERT_TRUE(m_Server.StartAndWait(opts));
-    ASSERT_TRUE(JoinAs(m_A, m_Server.Port(), "Alpha"));
-    ASSERT_TRUE(JoinAs(m_B, m_Server.Port(), "Bravo"));
-    ASSERT_TRUE(Spawn(m_A));
-    ASSERT_TRUE(Spawn(m_B));
+    ASSERT_TRUE(JoinForKey(m_A.client, m_Server.Port(), "Alpha", m_A.dwKey));
+    ASSERT_TRUE(JoinForKey(m_B.client, m_Server.Port(), "Bravo", m_B.dwKey));
+    ASSERT_TRUE(SpawnWithFirstClass(m_A.client, kWaitMs));
+    ASSERT_TRUE(SpawnWithFirstClass(m_B.client, kWaitMs));
     ASSERT_TRUE(m_A.client.WaitFor(156, kWaitMs)); // B streamed in for A
     ASSERT_TRUE(m_B.client.WaitFor(156, kWaitMs));
     PollUntil(300, [] { return false; }, {&m_A.client, &m_B.client});

@@ -46,28 +46,18 @@ private:
     }
 };
 
-class ShotFixture : public ::testing::Test
+class ShotFixture : public WorldFixture<CShotHost>
 {
 protected:
     void SetUp() override
     {
-        m_World.CreatePlayerPool();
-        m_World.CreateStreamer(1000, 1000);
+        WorldFixture::SetUp();
         m_World.GetStreamer()->SetVehicleSource(&m_Vehicles);
     }
     void TearDown() override
     {
         m_World.DestroyAll(); // the fake vehicles outlive the world
         ClearCustomWeapons();
-    }
-    CPlayerPool& Pool() { return *m_World.GetPlayerPool(); }
-    CStreamer& Streamer() { return *m_World.GetStreamer(); }
-
-    CPlayer* Make(u32 nSlot, const char* szName)
-    {
-        char szCopy[32];
-        snprintf(szCopy, sizeof(szCopy), "%s", szName);
-        return Pool().Create(nSlot, szCopy, "u", "v") ? Pool().Get(nSlot) : nullptr;
     }
     /// A spawned player standing at the point with the weapon in its hand (0: fists), as its client's
     /// on-foot sync reports it after the server gave the weapon.
@@ -112,9 +102,8 @@ protected:
         return m_Owned.back().get();
     }
 
-    CShotHost m_Host;
+    // TearDown empties the base's world before these go.
     CFakeSource<IStreamedVehicle> m_Vehicles;
     std::vector<std::unique_ptr<CFakeVehicle>> m_Owned;
-    CWorld m_World{&m_Host};
     u16 m_wNextKey = 1; // what the test expects the next accepted projectile's key to be
 };

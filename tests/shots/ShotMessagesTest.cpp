@@ -2,25 +2,15 @@
 // clients over loopback: who gets each message, and its bytes.
 #include "ShotFixture.h"
 
-#include "netclient/LoopbackPump.h"
-#include "network/Network.h"
-
-#include "RakPeerInterface.h"
+#include "netclient/LoopbackServer.h"
 
 #include <functional>
 #include <limits>
-#include <memory>
 #include <string>
 
 namespace
 {
 typedef std::vector<u8> ByteVec;
-
-int s_nConnections = 0;
-void CountConnection(i32, i32, const u8*, u32)
-{
-    ++s_nConnections;
-}
 
 constexpr f32 NOT_A_NUMBER = std::numeric_limits<f32>::quiet_NaN();
 constexpr f32 INFINITE = std::numeric_limits<f32>::infinity();
@@ -45,18 +35,9 @@ protected:
     void SetUp() override
     {
         ShotFixture::SetUp();
-        s_nConnections = 0;
-        m_pServer = std::make_unique<CNetwork>();
-        m_pServer->RegisterHandler(ID_NET_CONNECTED, &CountConnection);
-        ASSERT_TRUE(m_pServer->StartServer(4, 0, "", "127.0.0.1"));
-        g_pNetwork = m_pServer.get();
-        u16 wPort = m_pServer->GetPeer()->GetMyBoundAddress().GetPort();
+        ASSERT_TRUE(m_Loopback.Start(4));
         for (int i = 0; i < 3; ++i)
-        {
-            m_Clients.push_back(std::make_unique<CTestClient>());
-            ASSERT_TRUE(m_Clients.back()->StartConnect(wPort));
-            ASSERT_TRUE(Pump([&] { return m_Clients.back()->IsConnected() && s_nConnections > i; }));
-        }
+            ASSERT_NE(m_Loopback.AddClient(), nullptr);
         m_pViewer = MakeHolding(0, "Viewer", 0, CVector(100.0f, 200.0f, 10.0f));
         m_pShooter = MakeHolding(1, "Shooter", 16, CVector(100.0f, 200.0f, 10.0f));
         m_pBystander = MakeHolding(2, "Bystander", 0, CVector(1000.0f, 1000.0f, 10.0f));
@@ -65,24 +46,22 @@ protected:
         ASSERT_TRUE(Streamer().IsPlayerStreamedIn(m_pViewer, m_pShooter));
         ASSERT_FALSE(Streamer().IsPlayerStreamedIn(m_pBystander, m_pShooter));
         Settle();
-        for (auto& pClient : m_Clients)
+        for (auto& pClient : m_Loopback.Clients())
             pClient->ClearMessages();
     }
     void TearDown() override
     {
         m_World.DestroyAll();
-        m_Clients.clear();
-        g_pNetwork = nullptr;
-        m_pServer.reset();
+        m_Loopback.Stop();
         ShotFixture::TearDown();
     }
     bool Pump(const std::function<bool()>& condition, int nTimeoutMs = 3000)
     {
-        return PumpNetworkUntil(*m_pServer, condition, m_Clients, nTimeoutMs);
+        return m_Loopback.PumpUntil(condition, nTimeoutMs);
     }
     /// Lets whatever was sent arrive.
     void Settle() { Pump([] { return false; }, 300); }
-    CTestClient& Client(int i) { return *m_Clients[i]; }
+    CTestClient& Client(int i) { return m_Loopback.Client(i); }
     /// The payloads of the id the client has received, in order.
     std::vector<ByteVec> Received(int nClient, i32 nId)
     {
@@ -93,8 +72,7 @@ protected:
         return out;
     }
 
-    std::unique_ptr<CNetwork> m_pServer;
-    std::vector<std::unique_ptr<CTestClient>> m_Clients;
+    CLoopbackServer m_Loopback;
     CPlayer* m_pViewer = nullptr;
     CPlayer* m_pShooter = nullptr;
     CPlayer* m_pBystander = nullptr;

@@ -114,12 +114,7 @@ protected:
         if (!Join(who.client, m_Server.Port(), strName, &accepted) || accepted.payload.size() < 4)
             return false;
         who.key.assign(accepted.payload.begin(), accepted.payload.begin() + 4);
-        who.client.SendMessage(164, {0});
-        who.client.SendMessage(165);
-        if (!who.client.WaitFor(182, WAIT_MS))
-            return false;
-        who.client.SendMessage(166);
-        return true;
+        return SpawnWithFirstClass(who.client, WAIT_MS);
     }
 
     CServerProcess m_Server;

@@ -1,30 +1,12 @@
 #include "SpawnE2E.h"
 
+#include "netclient/LoopbackPump.h"
+
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <functional>
-#include <thread>
-
-namespace
-{
-bool PollUntil(int nTimeoutMs, const std::function<bool()>& fnDone, CTestClient* pClient = nullptr)
-{
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(nTimeoutMs);
-    for (;;)
-    {
-        if (pClient)
-            pClient->Pump();
-        if (fnDone())
-            return true;
-        if (std::chrono::steady_clock::now() >= deadline)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-}
-} // namespace
 
 bool StartSpawnServer(CServerProcess& server, const std::string& strConfig, const std::string& strStoreFile)
 {
@@ -55,12 +37,7 @@ bool RunPluginCommands(CServerProcess& server, const std::string& strCommands)
 
 bool SpawnPlayer::Join(u16 wPort, const std::string& strName)
 {
-    NetMessage accepted;
-    if (!::Join(client, wPort, strName, &accepted) || accepted.payload.size() < 4)
-        return false;
-    dwKey = (u32)accepted.payload[0] << 24 | (u32)accepted.payload[1] << 16 | (u32)accepted.payload[2] << 8 |
-            accepted.payload[3];
-    return true;
+    return JoinForKey(client, wPort, strName, dwKey);
 }
 
 int SpawnPlayer::WaitFrom(size_t nFrom, i32 nId, int nTimeoutMs)

@@ -4,60 +4,38 @@
 #include "SyncFixture.h"
 
 #include "math/WireBlock.h"
-#include "netclient/LoopbackPump.h"
-#include "network/Network.h"
-
-#include "RakPeerInterface.h"
+#include "netclient/LoopbackServer.h"
 
 #include <cmath>
-#include <memory>
 
 namespace
 {
-int s_nConnections = 0;
-void CountConnection(i32, i32, const u8*, u32)
-{
-    ++s_nConnections;
-}
-
 class RelayLoopback : public SyncFixture
 {
 protected:
     void SetUp() override
     {
         SyncFixture::SetUp();
-        s_nConnections = 0;
-        m_pServer = std::make_unique<CNetwork>();
-        m_pServer->RegisterHandler(ID_NET_CONNECTED, &CountConnection);
-        ASSERT_TRUE(m_pServer->StartServer(4, 0, "", "127.0.0.1"));
-        g_pNetwork = m_pServer.get();
-        u16 wPort = m_pServer->GetPeer()->GetMyBoundAddress().GetPort();
+        ASSERT_TRUE(m_Loopback.Start(4));
         // Slots are taken lowest first: client i has slot i.
         for (int i = 0; i < 2; ++i)
-        {
-            m_Clients.push_back(std::make_unique<CTestClient>());
-            ASSERT_TRUE(m_Clients.back()->StartConnect(wPort));
-            ASSERT_TRUE(Pump([&] { return m_Clients.back()->IsConnected() && s_nConnections > i; }));
-        }
+            ASSERT_NE(m_Loopback.AddClient(), nullptr);
     }
     void TearDown() override
     {
         Streamer().SetVehicleSource(nullptr);
         m_World.DestroyAll();
-        m_Clients.clear();
-        g_pNetwork = nullptr;
-        m_pServer.reset();
+        m_Loopback.Stop();
     }
     bool Pump(const std::function<bool()>& condition, int nTimeoutMs = 3000)
     {
-        return PumpNetworkUntil(*m_pServer, condition, m_Clients, nTimeoutMs);
+        return m_Loopback.PumpUntil(condition, nTimeoutMs);
     }
     /// Lets whatever was sent arrive.
     void Settle() { Pump([] { return false; }, 200); }
-    CTestClient& Client(int i) { return *m_Clients[i]; }
+    CTestClient& Client(int i) { return m_Loopback.Client(i); }
 
-    std::unique_ptr<CNetwork> m_pServer;
-    std::vector<std::unique_ptr<CTestClient>> m_Clients;
+    CLoopbackServer m_Loopback;
 };
 
 TEST_F(RelayLoopback, FarPlayersGoOutAtTheirPaceToWhoeverHasAnyToLearn)

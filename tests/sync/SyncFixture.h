@@ -127,23 +127,38 @@ public:
     std::map<i32, TEntity*> m_Entities;
 };
 
-class SyncFixture : public ::testing::Test
+/// The world alone with the test's host: a pool and a streamer, and players made by name.
+template <class THost>
+class WorldFixture : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
         m_World.CreatePlayerPool();
         m_World.CreateStreamer(1000, 1000); // hands the streamer the pool
-        m_Host.m_pPool = m_World.GetPlayerPool();
     }
     CPlayerPool& Pool() { return *m_World.GetPlayerPool(); }
     CStreamer& Streamer() { return *m_World.GetStreamer(); }
 
+    /// A player in the slot, owned by the pool; null when the pool refused it.
     CPlayer* Make(u32 nSlot, const char* szName)
     {
         char szCopy[32];
         snprintf(szCopy, sizeof(szCopy), "%s", szName);
         return Pool().Create(nSlot, szCopy, "u", "v") ? Pool().Get(nSlot) : nullptr;
+    }
+
+    THost m_Host;
+    CWorld m_World{&m_Host};
+};
+
+class SyncFixture : public WorldFixture<CSyncRecordingHost>
+{
+protected:
+    void SetUp() override
+    {
+        WorldFixture::SetUp();
+        m_Host.m_pPool = m_World.GetPlayerPool();
     }
     /// A spawned player with the host's records cleared.
     CPlayer* MakeSpawned(u32 nSlot, const char* szName)
@@ -162,7 +177,4 @@ protected:
         data.byHealth = 100;
         return data;
     }
-
-    CSyncRecordingHost m_Host;
-    CWorld m_World{&m_Host};
 };

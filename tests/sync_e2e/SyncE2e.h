@@ -130,12 +130,7 @@ inline bool JoinAs(SyncClient& who, u16 wPort, const std::string& strName)
 /// Class selection, the spawn request, and the spawn once the server allowed it.
 inline bool Spawn(SyncClient& who)
 {
-    who.client.SendMessage(164, {0});
-    who.client.SendMessage(165);
-    if (!who.client.WaitFor(182, MESSAGE_WAIT_MS))
-        return false;
-    who.client.SendMessage(166);
-    return true;
+    return SpawnWithFirstClass(who.client, MESSAGE_WAIT_MS);
 }
 
 class SyncE2E : public ::testing::Test
