@@ -258,6 +258,10 @@ public:
     void RelayEvent168(u8 byFirst, u8 bySecond);
     void RelayEvent169(u32 dwValue, u8 byFirst, u8 bySecond);
     void RelayEvent164(u8 byFirst, u8 bySecond, u8 byThird);
+    /// The relays' per-receiver sends: the event about this player to one receiver.
+    void SendEvent168(CPlayer* pReceiver, u8 byFirst, u8 bySecond) const;
+    void SendEvent169(CPlayer* pReceiver, u32 dwValue, u8 byFirst, u8 bySecond) const;
+    void SendEvent164(CPlayer* pReceiver, u8 byFirst, u8 bySecond, u8 byThird) const;
     /// Handler of 157: the scoreboard to this player.
     void SendScoreboard();
     void SetCameraPosition(const CVector& vecPosition, const CVector& vecLookAt);
@@ -319,6 +323,10 @@ public:
     /// Handler of 173: a rifle's bullet, at most every 500 ms, 199 to every streaming player, then the
     /// player. The first vector is kept in the world box in place.
     void FireBullet(u8 byWeapon, CVector* pFirst, CVector* pSecond);
+    /// The shot relays' per-receiver sends: 200 (the projectile as kept) and 199 about this player.
+    void SendProjectile(CPlayer* pReceiver, u8 byWeapon, u16 wProjectileKey, const CVector& vecPosition,
+                        const CVector& vecVector, const CQuaternion& quatRotation) const;
+    void SendBullet(CPlayer* pReceiver, u8 byWeapon, const CVector& vecFirst, const CVector& vecSecond) const;
     /// 201 to this player unless it is marked.
     void SendExplosion(u8 byType, f32 x, f32 y, f32 z, CPlayer* pResponsible, u8 byFlag, u16 wVehicleId);
     /// 202 to this player unless it is marked.

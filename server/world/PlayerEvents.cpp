@@ -21,14 +21,13 @@ void SendEventToReceiver(CPlayer* pReceiver, CPlayer* pSubject, void* pContext)
     if (!pReceiver || pReceiver == pSubject)
         return;
     const RelayedEvent& event = *static_cast<const RelayedEvent*>(pContext);
-    MessageRecipient to = MessageRecipient::One(pReceiver->GetSlot());
     const u8* b = event.abyBytes;
     if (event.eId == ServerMsg::ID_PLAYER_EVENT_168)
-        SendPlayerEvent168Message(pSubject->GetKey(), b[0], b[1], to);
+        pSubject->SendEvent168(pReceiver, b[0], b[1]);
     else if (event.eId == ServerMsg::ID_PLAYER_EVENT_169)
-        SendPlayerEvent169Message(pSubject->GetKey(), event.dwValue, b[0], b[1], to);
+        pSubject->SendEvent169(pReceiver, event.dwValue, b[0], b[1]);
     else
-        SendPlayerEvent172Message(pSubject->GetKey(), b[0], b[1], b[2], to);
+        pSubject->SendEvent164(pReceiver, b[0], b[1], b[2]);
 }
 } // namespace
 
@@ -56,6 +55,21 @@ void CPlayer::RelayEvent169(u32 dwValue, u8 byFirst, u8 bySecond)
 void CPlayer::RelayEvent164(u8 byFirst, u8 bySecond, u8 byThird)
 {
     RelayEvent(this, RelayedEvent{ServerMsg::ID_PLAYER_EVENT_172, 0, {byFirst, bySecond, byThird}});
+}
+
+void CPlayer::SendEvent168(CPlayer* pReceiver, u8 byFirst, u8 bySecond) const
+{
+    SendPlayerEvent168Message(m_dwKey, byFirst, bySecond, MessageRecipient::One(pReceiver->GetSlot()));
+}
+
+void CPlayer::SendEvent169(CPlayer* pReceiver, u32 dwValue, u8 byFirst, u8 bySecond) const
+{
+    SendPlayerEvent169Message(m_dwKey, dwValue, byFirst, bySecond, MessageRecipient::One(pReceiver->GetSlot()));
+}
+
+void CPlayer::SendEvent164(CPlayer* pReceiver, u8 byFirst, u8 bySecond, u8 byThird) const
+{
+    SendPlayerEvent172Message(m_dwKey, byFirst, bySecond, byThird, MessageRecipient::One(pReceiver->GetSlot()));
 }
 
 void CPlayer::SendScoreboard()

@@ -75,19 +75,22 @@ struct FiredShot
     CVector vecSecond;
 };
 
-void SendShot(CPlayer* pReceiver, const FiredShot& shot, u32 dwShooterKey)
+void SendShot(CPlayer* pReceiver, const CPlayer* pShooter, const FiredShot& shot)
 {
-    MessageRecipient to = MessageRecipient::One(pReceiver->GetSlot());
     if (shot.bProjectile)
-        SendPlayerProjectileMessage(shot.projectile, to);
+    {
+        const ProjectileMessage& p = shot.projectile;
+        pShooter->SendProjectile(pReceiver, p.byWeapon, p.wProjectileKey, p.vecPosition, p.vecVector,
+                                 p.quatRotation);
+    }
     else
-        SendPlayerBulletMessage(dwShooterKey, shot.byWeapon, shot.vecFirst, shot.vecSecond, to);
+        pShooter->SendBullet(pReceiver, shot.byWeapon, shot.vecFirst, shot.vecSecond);
 }
 
 void SendShotToViewer(CPlayer* pReceiver, CPlayer* pShooter, void* pContext)
 {
     if (pReceiver && pReceiver != pShooter)
-        SendShot(pReceiver, *static_cast<const FiredShot*>(pContext), pShooter->GetKey());
+        SendShot(pReceiver, pShooter, *static_cast<const FiredShot*>(pContext));
 }
 
 /// Every player that streams the shooter, then the shooter itself.
@@ -95,7 +98,7 @@ void RelayShot(CPlayer* pShooter, FiredShot& shot)
 {
     if (CStreamer* pStreamer = pShooter->GetStreamer())
         pStreamer->ForEachPlayerStreamingPlayer(pShooter, &SendShotToViewer, &shot);
-    SendShot(pShooter, shot, pShooter->GetKey());
+    SendShot(pShooter, pShooter, shot);
 }
 } // namespace
 
@@ -190,6 +193,18 @@ void CPlayer::FireBullet(u8 byWeapon, CVector* pFirst, CVector* pSecond)
     shot.vecFirst = *pFirst;
     shot.vecSecond = FiniteVector(*pSecond);
     RelayShot(this, shot);
+}
+
+void CPlayer::SendProjectile(CPlayer* pReceiver, u8 byWeapon, u16 wProjectileKey, const CVector& vecPosition,
+                             const CVector& vecVector, const CQuaternion& quatRotation) const
+{
+    ProjectileMessage projectile = {m_dwKey, byWeapon, wProjectileKey, vecPosition, vecVector, quatRotation};
+    SendPlayerProjectileMessage(projectile, MessageRecipient::One(pReceiver->GetSlot()));
+}
+
+void CPlayer::SendBullet(CPlayer* pReceiver, u8 byWeapon, const CVector& vecFirst, const CVector& vecSecond) const
+{
+    SendPlayerBulletMessage(m_dwKey, byWeapon, vecFirst, vecSecond, MessageRecipient::One(pReceiver->GetSlot()));
 }
 
 void CPlayer::SendExplosion(u8 byType, f32 x, f32 y, f32 z, CPlayer* pResponsible, u8 byFlag, u16 wVehicleId)

@@ -55,8 +55,10 @@ TEST_F(RelayLoopback, FarPlayersGoOutAtTheirPaceToWhoeverHasAnyToLearn)
     Settle();
     ASSERT_EQ(Client(0).Count(198), 3); // at the start, after 1501 ms, after 3002 ms
     for (const NetMessage& message : Client(0).Messages())
+    {
         if (message.nId == 198)
             EXPECT_EQ(message.payload, expected);
+    }
     EXPECT_EQ(Client(1).Count(198), 0); // nobody to learn of: no message at all
     (void)pBrowsing;
 }
