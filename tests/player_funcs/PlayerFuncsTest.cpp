@@ -108,6 +108,10 @@ const PlayerCall kPlayerCalls[] = {
     RESULT(IsPlayerSyncBit1),
     RESULT(GetPlayerAction),
     RESULT(GetPlayerGameKeys),
+    CODE(RemovePlayerFromVehicle),
+    RESULT(GetPlayerInVehicleStatus),
+    RESULT(GetPlayerInVehicleSlot),
+    RESULT(GetPlayerVehicleId),
     CODE(GivePlayerWeapon, 24, 10),
     CODE(SetPlayerWeapon, 24, 10),
     RESULT(GetPlayerWeapon),
@@ -410,6 +414,25 @@ TEST_F(PlayerFuncs, GettersReadWhatWasSet)
     EXPECT_EQ(f->RestorePlayerCamera(0), PluginError::None);
     EXPECT_EQ(f->IsPlayerCameraLocked(0), 0);
     EXPECT_EQ(f->SetPlayerSequence(0, 258, -1), PluginError::None);
+}
+
+// On foot: no status, no seat (-1, where 0 would be the driver's), no vehicle; taking such a player out
+// of a vehicle succeeds and does nothing, not even the return on foot that a position set makes.
+TEST_F(PlayerFuncs, OnFootPlayerHasNoSeat)
+{
+    CPlayer* pPlayer = Make(0, "Alpha");
+    ASSERT_NE(pPlayer, nullptr);
+    pPlayer->UpdatePosition(10.0f, 20.0f, 30.0f);
+    const i32 nState = pPlayer->GetState();
+    EXPECT_EQ(CodeOf([&] { EXPECT_EQ(f->GetPlayerInVehicleStatus(0), 0); }), 0u);
+    EXPECT_EQ(CodeOf([&] { EXPECT_EQ(f->GetPlayerInVehicleSlot(0), -1); }), 0u);
+    EXPECT_EQ(CodeOf([&] { EXPECT_EQ(f->GetPlayerVehicleId(0), 0); }), 0u);
+    g_PluginLastError = 99;
+    EXPECT_EQ(f->RemovePlayerFromVehicle(0), PluginError::None);
+    EXPECT_EQ(g_PluginLastError, 0u);
+    EXPECT_EQ(pPlayer->GetState(), nState);
+    EXPECT_EQ(pPlayer->GetPosition().x, 10.0f);
+    EXPECT_EQ(pPlayer->GetPosition().z, 30.0f);
 }
 
 // Pool types 1, 2, 3, 4, 7 and 8; any other is 4. Whether or not the entity exists, the error is 0.

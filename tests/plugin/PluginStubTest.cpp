@@ -59,6 +59,8 @@ const std::set<std::string> kBuiltSlots = {
     "SetPlayerHeading", "GetPlayerHeading", "GetPlayerAimPosition", "GetPlayerAimDirection", "IsPlayerSyncBit0",
     "IsPlayerSyncBit1", "GetPlayerAction", "GetPlayerGameKeys", "GetPlayerStandingOnVehicle",
     "GetPlayerStandingOnObject",
+    // out of the vehicle, in-vehicle status, seat and vehicle id: 142 to 145
+    "RemovePlayerFromVehicle", "GetPlayerInVehicleStatus", "GetPlayerInVehicleSlot", "GetPlayerVehicleId",
     // weapons: 146 to 155
     "GivePlayerWeapon", "SetPlayerWeapon", "GetPlayerWeapon", "GetPlayerWeaponAmmo", "SetPlayerWeaponSlot",
     "GetPlayerWeaponSlot", "GetPlayerWeaponAtSlot", "GetPlayerAmmoAtSlot", "RemovePlayerWeapon",

@@ -19,6 +19,7 @@ void FillPluginFuncs(PluginFuncs* pFuncs)
     BindPlayerLookPluginFuncs(pFuncs);
     BindPlayerStatePluginFuncs(pFuncs);
     BindPlayerPositionPluginFuncs(pFuncs);
+    BindPlayerVehicleSeatPluginFuncs(pFuncs);
     BindPlayerWeaponPluginFuncs(pFuncs);
     BindPlayerRedirectPluginFuncs(pFuncs);
     BindEntityPluginFuncs(pFuncs);

@@ -48,6 +48,8 @@ void BindPlayerStatePluginFuncs(PluginFuncs* pFuncs);
 /// Slots 126 to 132, 135 to 140, 160 and 161: position, speed, heading, aim, sync bits, action, keys,
 /// what the player stands on.
 void BindPlayerPositionPluginFuncs(PluginFuncs* pFuncs);
+/// Slots 142 to 145: out of the vehicle, in-vehicle status, seat, vehicle id.
+void BindPlayerVehicleSeatPluginFuncs(PluginFuncs* pFuncs);
 /// Slots 146 to 155: weapons.
 void BindPlayerWeaponPluginFuncs(PluginFuncs* pFuncs);
 /// Slot 165: the redirect to another server.
