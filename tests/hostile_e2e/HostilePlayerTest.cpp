@@ -425,28 +425,47 @@ TEST(HostilePlayerAdmin, KicksAndBansOfNoPlayerTouchNobody)
     EXPECT_EQ(server.ExitStatus(), 0);
 }
 
-// A message over the largest the server takes (64 KiB) is refused by the library, but its place in
-// the ordered stream stays empty, so the library holds everything the client sends after it for
-// good. Off until the refusal also ends the connection: today the server's memory grows by about
-// what the client sends (some 40 MiB for the 40 MB sent here).
-TEST(HostilePlayerOversized, DISABLED_AMessageOverTheBoundHoldsNothingThatFollowsIt)
+// A message over the largest the server takes (64 KiB) is refused by the library. Its datagram is
+// acknowledged already, so it is never sent again and nothing after it on its ordered channel could
+// ever be handled: the refusal ends the connection, as a lost one, and the server holds nothing of
+// what the client sends after it (40 MB here). The other player goes on as before.
+TEST(HostilePlayerOversized, AMessageOverTheBoundEndsItsConnection)
 {
     constexpr int FOLLOWING = 40000;
     constexpr long HELD_BOUND_KIB = 16 * 1024;
     CServerProcess server;
-    ASSERT_TRUE(StartHostileServer(server));
+    ASSERT_TRUE(StartHostileServer(server, HostileChatOptions()));
     const long nStartKib = server.ResidentKib();
+    HostilePlayer watcher;
+    ASSERT_TRUE(JoinPlayer(watcher, server.Port(), "Watcher"));
     HostilePlayer attacker;
     ASSERT_TRUE(JoinPlayer(attacker, server.Port(), "Attacker"));
+    const std::string strAttackerSlot = std::to_string(attacker.dwKey & 0xFF);
+    PumpBoth({&watcher.client, &attacker.client}, TAIL_MS);
+    const int nLeftBefore = watcher.client.Count(153);
+
     attacker.client.SendMessage(169, ByteVec(70000, 0xAA));
     for (int i = 0; i < FOLLOWING && attacker.client.IsConnected(); ++i)
     {
         attacker.client.SendMessage(161, SizedText(PatternText(1000)));
         if (i % 50 == 49)
+        {
             attacker.client.Pump(); // paced so the server's socket buffer keeps up
+            watcher.client.Pump();
+        }
     }
-    PumpBoth({&attacker.client}, 2000);
+    EXPECT_TRUE(server.WaitForLine("Player 'Attacker' ID " + strAttackerSlot + " disconnected (timeout).", kWaitMs));
+    PumpBoth({&watcher.client, &attacker.client}, 2000);
     EXPECT_LT(server.ResidentKib() - nStartKib, HELD_BOUND_KIB);
+    EXPECT_EQ(server.CountLines("[chat] OnPlayerMessage " + strAttackerSlot + " "), 0);
+
+    EXPECT_TRUE(watcher.client.IsConnected());
+    EXPECT_EQ(watcher.client.Count(153), nLeftBefore + 1);
+    const std::string strWatcherSlot = std::to_string(watcher.dwKey & 0xFF);
+    watcher.client.SendMessage(161, SizedText("still here"));
+    EXPECT_TRUE(server.WaitForLine("[chat] OnPlayerMessage " + strWatcherSlot + " 10 still here", kWaitMs));
     EXPECT_EQ(CheckServerHealth(server, nStartKib, PLAYER_GROWTH_KIB), "");
+    ASSERT_TRUE(server.Stop());
+    EXPECT_EQ(server.ExitStatus(), 0);
 }
 } // namespace

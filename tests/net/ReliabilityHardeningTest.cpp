@@ -147,7 +147,9 @@ protected:
     }
 
     // Sends one message from a second layer and pumps both ways until nothing is left in flight.
-    static std::vector<Bytes> Transfer(const Bytes& message, int nMtu, PacketReliability reliability = RELIABLE_ORDERED)
+    // Tells, when asked, whether the receiver ended the connection.
+    static std::vector<Bytes> Transfer(const Bytes& message, int nMtu, PacketReliability reliability = RELIABLE_ORDERED,
+                                       bool* pbReceiverDead = nullptr)
     {
         CLayerEnd sender(nMtu);
         CLayerEnd receiver(nMtu);
@@ -172,6 +174,8 @@ protected:
                 break;
             tNow += ROUND_US;
         }
+        if (pbReceiverDead)
+            *pbReceiverDead = receiver.Layer().IsDeadConnection();
         return delivered;
     }
 
@@ -206,12 +210,14 @@ TEST_F(ReliabilityHardeningTest, SplitCountsBeyondTheBoundAreRefused)
         std::unique_ptr<CLayerEnd> pReceiver = MakeReceiver();
         EXPECT_TRUE(pReceiver->Feed(SplitPart(0, c.dwCount, 1, 0, c.nPayload), RakNet::GetTimeUS()));
         EXPECT_EQ(CountProgress(pReceiver->Drain()), c.bTaken ? 1 : 0) << "count " << c.dwCount;
+        EXPECT_EQ(pReceiver->Layer().IsDeadConnection(), !c.bTaken) << "count " << c.dwCount;
     }
 
     // The reproduction's own bytes: count 0x80000000.
     std::unique_ptr<CLayerEnd> pReceiver = MakeReceiver();
     pReceiver->Feed(Hex({0x84, 0, 0, 0, 0x10, 0, 8, 0x80, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0xA1}), RakNet::GetTimeUS());
     EXPECT_TRUE(pReceiver->Drain().empty());
+    EXPECT_TRUE(pReceiver->Layer().IsDeadConnection());
 }
 
 // The absolute limit holds whatever bound a process sets.
@@ -226,8 +232,8 @@ TEST_F(ReliabilityHardeningTest, CountsNoMessageCanHaveAreRefusedUnderAnyBound)
     }
 }
 
-// A split id reused with a larger count names a table it does not have: that part is dropped, and
-// the message of the first count still completes.
+// A split id reused with a larger count names a table it does not have: that part is dropped (and
+// ends the connection), and the table of the first count is left whole: its message still completes.
 TEST_F(ReliabilityHardeningTest, SplitIdReusedWithAnotherCountIsDropped)
 {
     std::unique_ptr<CLayerEnd> pReceiver = MakeReceiver();
@@ -236,6 +242,7 @@ TEST_F(ReliabilityHardeningTest, SplitIdReusedWithAnotherCountIsDropped)
     pReceiver->Feed(Hex({0x84, 1, 0, 0, 0x10, 0, 8, 0, 0, 3, 0xE8, 0, 5, 0, 0, 3, 0xE7, 0xA2}), tNow); // count 1000, index 999
     pReceiver->Feed(SplitPart(2, 1, 5, 0, 4), tNow);                                               // count 1
     EXPECT_EQ(CountProgress(pReceiver->Drain()), 1);
+    EXPECT_TRUE(pReceiver->Layer().IsDeadConnection());
 
     pReceiver->Feed(Hex({0x84, 3, 0, 0, 0x10, 0, 8, 0, 0, 0, 2, 0, 5, 0, 0, 0, 1, 0xA2}), tNow); // count 2, index 1
     std::vector<Bytes> messages = pReceiver->Drain();
@@ -296,12 +303,52 @@ TEST_F(ReliabilityHardeningTest, RealSplitMessagesUnderTheBoundArriveWhole)
     }
 }
 
-// A real message of twice the bound is refused part by part; the connection stays usable.
+// A real message of twice the bound is refused and ends the receiving connection: its parts were
+// acknowledged, so they never come again. A message under the bound arrives and ends nothing.
 TEST_F(ReliabilityHardeningTest, RealSplitMessageBeyondTheBoundIsRefused)
 {
     RakNet::ReliabilityLayer::SetMaximumSplitMessageBytes(SERVER_BOUND);
-    EXPECT_TRUE(Transfer(Bytes(2 * SERVER_BOUND, 0x5A), MTU_LARGEST, RELIABLE).empty());
-    EXPECT_EQ(Transfer(Bytes(3000, 0x5B), MTU_LARGEST, RELIABLE).size(), 1u);
+    bool bDead = false;
+    EXPECT_TRUE(Transfer(Bytes(2 * SERVER_BOUND, 0x5A), MTU_LARGEST, RELIABLE, &bDead).empty());
+    EXPECT_TRUE(bDead);
+    EXPECT_EQ(Transfer(Bytes(3000, 0x5B), MTU_LARGEST, RELIABLE, &bDead).size(), 1u);
+    EXPECT_FALSE(bDead);
+}
+
+// Whatever check refuses a split part, the part's datagram is acknowledged and never sent again, so
+// the layer marks its connection dead and the peer closes it; the parts taken before leave it alive.
+TEST_F(ReliabilityHardeningTest, ARefusedSplitPartEndsTheConnection)
+{
+    RakNet::ReliabilityLayer::SetMaximumSplitMessageBytes(SERVER_BOUND);
+    const uint32_t dwMostParts = SERVER_BOUND / 256 + 1;
+    struct Case
+    {
+        const char* szName;
+        int nOpenFirst; // split messages of two parts begun first, ids 0 on
+        uint32_t dwCount;
+        uint16_t wId;
+        size_t nPayload;
+        bool bDead;
+    };
+    const Case cases[] = {
+        {"more parts than the bound", 0, dwMostParts + 1, 900, 1, true},
+        {"parts too large", 0, dwMostParts, 900, 300, true},
+        {"another count for an open id", 1, 3, 0, 1, true},
+        {"one split message too many", SPLIT_MESSAGES_IN_PROGRESS, 2, 900, 1, true},
+        {"the last split message allowed", SPLIT_MESSAGES_IN_PROGRESS - 1, 2, 900, 1, false},
+        {"the next part of an open id", 1, 2, 0, 1, false},
+    };
+    for (const Case& c : cases)
+    {
+        std::unique_ptr<CLayerEnd> pReceiver = MakeReceiver();
+        RakNet::TimeUS tNow = RakNet::GetTimeUS();
+        uint32_t dwDatagram = 0;
+        for (int i = 0; i < c.nOpenFirst; ++i)
+            pReceiver->Feed(SplitPart(dwDatagram++, 2, (uint16_t)i, 0, 1), tNow);
+        EXPECT_FALSE(pReceiver->Layer().IsDeadConnection()) << c.szName;
+        pReceiver->Feed(SplitPart(dwDatagram++, c.dwCount, c.wId, c.wId == 0 ? 1 : 0, c.nPayload), tNow);
+        EXPECT_EQ(pReceiver->Layer().IsDeadConnection(), c.bDead) << c.szName;
+    }
 }
 
 // ACK and NAK ranges of millions return at once, touch nothing that is not outstanding, and still
