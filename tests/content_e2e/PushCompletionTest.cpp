@@ -6,6 +6,7 @@
 
 #include "MessageIdentifiers.h"
 #include "RakPeerInterface.h"
+#include "ReliabilityLayer.h"
 
 #include <gtest/gtest.h>
 
@@ -16,6 +17,8 @@
 namespace
 {
 int s_nCompletions = 0;
+// The library's own bound, as a client process keeps it; read before any server here lowers it.
+const unsigned int s_nClientBound = RakNet::ReliabilityLayer::GetMaximumSplitMessageBytes();
 void CountCompletion(i32, i32, const u8*, u32) { ++s_nCompletions; }
 
 bool WaitFor(const std::function<bool()>& condition)
@@ -129,6 +132,9 @@ TEST(PushCompletionTest, AConnectionGetsOneFileListAtATime)
     CNetwork server;
     server.RegisterHandler(ID_NET_FILE_PUSHES_COMPLETE, CountCompletion);
     ASSERT_TRUE(server.StartServer(10, 0, "", "127.0.0.1"));
+    // The bound on split messages is process-wide: the bare peers here must take a whole file part,
+    // as a client process does, or they would end their connection at the first one.
+    RakNet::ReliabilityLayer::SetMaximumSplitMessageBytes(s_nClientBound);
     u16 wPort = server.GetPeer()->GetMyBoundAddress().GetPort();
     RakNet::RakPeerInterface* pLibrary = server.GetPeer();
     auto sendBig = [&](i32 nSlot) {
