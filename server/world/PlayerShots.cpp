@@ -50,6 +50,22 @@ u8 ExplosionTypeOfBase(i32 nBaseWeapon)
     return nBaseWeapon == BASE_MOLOTOV ? 1 : 0;
 }
 
+constexpr u32 LongestLifetime()
+{
+    u32 dwLongest = 0;
+    for (const ProjectileLifetime& entry : PROJECTILE_LIFETIMES)
+        dwLongest = entry.dwLifetime > dwLongest ? entry.dwLifetime : dwLongest;
+    return dwLongest;
+}
+
+/// A slot's expiry of 0 is a free slot; any other is live while it lies no further ahead of the tick
+/// than a projectile can live, so the test holds across a wrap of the tick and an old expiry stays
+/// past however long ago it was.
+bool IsProjectileLive(u32 dwExpiry, u32 dwTick)
+{
+    return dwExpiry != 0 && (u32)(dwExpiry - dwTick) <= LongestLifetime();
+}
+
 f32 FiniteOr0(f32 fValue)
 {
     return IsFiniteFloat(fValue) ? fValue : 0.0f;
@@ -109,8 +125,13 @@ void CPlayer::FireProjectile(u8 byWeapon, CVector* pPosition, CVector* pVector, 
     const u32 dwTick = GetTickCount();
     i32 nSlot = -1;
     for (i32 i = 0; i < (i32)PLAYER_PROJECTILE_SLOTS; ++i)
-        if (m_dwProjectileExpiry[i] < dwTick)
-            nSlot = i;
+    {
+        if (IsProjectileLive(m_dwProjectileExpiry[i], dwTick))
+            continue;
+        // Cleared, so an old expiry never reads as live again once the tick has come round.
+        m_dwProjectileExpiry[i] = 0;
+        nSlot = i;
+    }
     if (nSlot < 0)
         return;
     ClampToWorldBox(*pPosition);
@@ -131,7 +152,9 @@ void CPlayer::FireProjectile(u8 byWeapon, CVector* pPosition, CVector* pVector, 
     const u32 dwLifetime = LifetimeOfBase(nBase);
     if (dwLifetime == 0)
         return;
-    m_dwProjectileExpiry[nSlot] = dwTick + dwLifetime;
+    // 0 would mean free: an expiry that lands on it lasts 1 ms longer instead.
+    const u32 dwExpiry = dwTick + dwLifetime;
+    m_dwProjectileExpiry[nSlot] = dwExpiry != 0 ? dwExpiry : 1;
     m_byProjectileWeapon[nSlot] = byWeapon;
     m_wProjectileKey[nSlot] = m_wNextProjectileKey++;
 
@@ -171,7 +194,7 @@ i32 CPlayer::FindProjectile(u16 wKey) const
 {
     const u32 dwTick = GetTickCount();
     for (i32 i = 0; i < (i32)PLAYER_PROJECTILE_SLOTS; ++i)
-        if (m_wProjectileKey[i] == wKey && m_dwProjectileExpiry[i] >= dwTick)
+        if (m_wProjectileKey[i] == wKey && IsProjectileLive(m_dwProjectileExpiry[i], dwTick))
             return i;
     return -1;
 }

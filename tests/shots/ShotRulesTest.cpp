@@ -139,6 +139,64 @@ TEST_F(ShotFixture, ABase13ProjectileExplodesWithinTwelveSecondsAndNotAfter)
     EXPECT_EQ(m_Host.m_Explosions, std::vector<std::string>{"world 1 type 0 at 1 2 3 by 0 flag 0"});
 }
 
+// The frame tick wraps after 49.7 days: a projectile thrown just before keeps its whole lifetime
+// across the wrap, and one thrown before the wrap does not hold its slot long after.
+TEST_F(ShotFixture, ProjectileLifetimesHoldAcrossAWrapOfTheTick)
+{
+    struct Case
+    {
+        const char* szName;
+        u32 dwFired;
+        u32 dwReported; // ms after the throw
+        bool bExplodes;
+    };
+    const Case cases[] = {
+        {"thrown 1 ms before the wrap, reported at once", 0xFFFFFFFFu, 0, true},
+        {"thrown 1 s before the wrap, reported 5 s later", 0xFFFFFFFFu - 999, 5000, true},
+        {"the last ms of a grenade's life ends past the wrap", 0xFFFFFFFFu - 999, 6000, true},
+        {"reported past its life, past the wrap", 0xFFFFFFFFu - 999, 6001, false},
+        {"thrown a minute before the wrap, reported an hour later", 0xFFFFFFFFu - 60000, 3600000, false},
+        {"the life ends exactly where the tick wraps", 0xFFFFFFFFu - 5999, 6000, true},
+        {"thrown at tick 0", 0, 6000, true},
+        {"reported 25 days later, past half the tick's range", 100000, 2160000000u, false},
+    };
+    u8 bySlot = 0;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.szName);
+        m_Host.m_dwTick = c.dwFired;
+        CPlayer* pThrower = MakeHolding(bySlot, NameOf(bySlot), 16, AT);
+        ++bySlot;
+        ASSERT_NE(pThrower, nullptr);
+        m_wNextKey = 1;
+        const bool bThrown = Fire(pThrower, 16, NEAR_AT);
+        EXPECT_TRUE(bThrown);
+        if (!bThrown)
+            continue;
+        m_Host.m_dwTick = c.dwFired + c.dwReported;
+        m_Host.m_Explosions.clear();
+        EXPECT_EQ(pThrower->FindProjectile(1) >= 0, c.bExplodes);
+        pThrower->ExplodeProjectile(1, 1.0f, 2.0f, 3.0f, 0);
+        EXPECT_EQ(m_Host.m_Explosions.size(), c.bExplodes ? 1u : 0u);
+    }
+}
+
+// Four projectiles thrown before the wrap leave their slots once their time is up after it.
+TEST_F(ShotFixture, SlotsFilledBeforeAWrapOfTheTickAreFreeAfterIt)
+{
+    m_Host.m_dwTick = 0xFFFFFFFFu - 2000;
+    CPlayer* pThrower = MakeHolding(0, "Thrower", 16, AT);
+    ASSERT_NE(pThrower, nullptr);
+    for (int i = 0; i < 4; ++i)
+        ASSERT_TRUE(Fire(pThrower, 16, NEAR_AT)) << i;
+    EXPECT_FALSE(Fire(pThrower, 16, NEAR_AT)); // still live across the wrap
+    m_Host.m_dwTick += 3000;
+    EXPECT_FALSE(Fire(pThrower, 16, NEAR_AT));
+    m_Host.m_dwTick += 3001;
+    for (int i = 0; i < 4; ++i)
+        EXPECT_TRUE(Fire(pThrower, 16, NEAR_AT)) << i;
+}
+
 TEST_F(ShotFixture, TheExplosionFollowsTheBaseWeaponAndTheThrowersWorld)
 {
     ASSERT_TRUE(RegisterCustomWeapon(102, 4, 15));
