@@ -351,6 +351,28 @@ TEST_F(ReliabilityHardeningTest, ARefusedSplitPartEndsTheConnection)
     }
 }
 
+// A message the layer cannot read is lost for good once its datagram is acknowledged, so the
+// connection ends with it, whatever made it unreadable.
+TEST_F(ReliabilityHardeningTest, AnUnreadableMessageEndsTheConnection)
+{
+    struct Case
+    {
+        const char* szName;
+        uint32_t dwIndex;
+        size_t nPayload;
+    };
+    const Case cases[] = {
+        {"a part index past its count", 2, 1},
+        {"a part without data", 0, 0},
+    };
+    for (const Case& c : cases)
+    {
+        std::unique_ptr<CLayerEnd> pReceiver = MakeReceiver();
+        pReceiver->Feed(SplitPart(0, 2, 900, c.dwIndex, c.nPayload), RakNet::GetTimeUS());
+        EXPECT_TRUE(pReceiver->Layer().IsDeadConnection()) << c.szName;
+    }
+}
+
 // ACK and NAK ranges of millions return at once, touch nothing that is not outstanding, and still
 // acknowledge the outstanding datagram they cover. The NAK up to 0xFFFFFF used to loop for good.
 TEST_F(ReliabilityHardeningTest, AckAndNakRangesAreClampedToWhatIsOutstanding)
