@@ -1,6 +1,9 @@
 #include "HostileE2e.h"
 
 #include "netclient/JoinClient.h"
+#include "netclient/LoopbackPump.h"
+
+#include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdio>
@@ -66,3 +69,22 @@ std::string CheckServerHealth(CServerProcess& server, long nStartKib, long nGrow
         problems << "the server exited with status " << server.ExitStatus() << " during the join";
     return problems.str();
 }
+
+// The connection is gone after the kick, so what the client sends after its first message reaches
+// nothing.
+void ExpectOneGuardKickPerClient(CServerProcess& server, const std::vector<std::vector<HostileSend>>& cases)
+{
+    const char* szGuardLine = "tried to send a non-join packet when not yet joined.";
+    int nKicks = server.CountLines(szGuardLine);
+    for (const std::vector<HostileSend>& sends : cases)
+    {
+        CTestClient client;
+        ASSERT_TRUE(client.Connect(server.Port()));
+        for (const HostileSend& send : sends)
+            client.SendMessage(send.nId, send.payload);
+        ++nKicks;
+        EXPECT_TRUE(PollUntil(2000, [&] { return server.CountLines(szGuardLine) >= nKicks; }, &client));
+        EXPECT_EQ(server.CountLines(szGuardLine), nKicks) << (sends.empty() ? -1 : sends.front().nId);
+    }
+}
+

@@ -5,6 +5,7 @@
 #include "harness/ServerProcess.h"
 
 #include <string>
+#include <vector>
 
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_UNDEFINED__)
 constexpr bool HOSTILE_SANITIZED_BUILD = true;
@@ -28,3 +29,14 @@ int JoinMs(u16 wPort, int nTimeoutMs);
 /// After a case: the server still runs, its memory grew by less than the bound since the start,
 /// and a fresh client joins within the bound. Empty when all hold, else what failed.
 std::string CheckServerHealth(CServerProcess& server, long nStartKib, long nGrowthBoundKib);
+
+/// One message a hostile client sends: its id and payload.
+struct HostileSend
+{
+    int nId;
+    std::vector<u8> payload;
+};
+/// For each case a fresh client that has not joined sends the case's messages in turn: the guard
+/// kicks each client once, at its first message, with its line. A failure names the case's first id.
+void ExpectOneGuardKickPerClient(CServerProcess& server, const std::vector<std::vector<HostileSend>>& cases);
+

@@ -60,17 +60,6 @@ void SendSpawn(CTestClient& client)
     client.SendMessage(166);
 }
 
-void PumpBoth(std::initializer_list<CTestClient*> clients, int nMs)
-{
-    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(nMs);
-    do
-    {
-        for (CTestClient* pClient : clients)
-            pClient->Pump();
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    } while (std::chrono::steady_clock::now() < end);
-}
-
 /// What arrived from index nFrom on that a case could have caused, sorted; a scoreboard's pings vary,
 /// so its payload is left out.
 std::vector<ExpectedMessage> Caused(const CTestClient& client, size_t nFrom)
@@ -123,7 +112,7 @@ protected:
         SendSpawn(m_Attacker.client);
         ASSERT_TRUE(m_Watcher.client.WaitFor(156, kWaitMs));
         ASSERT_TRUE(m_Attacker.client.WaitFor(156, kWaitMs));
-        PumpBoth({&m_Watcher.client, &m_Attacker.client}, TAIL_MS);
+        PumpAll({&m_Watcher.client, &m_Attacker.client}, TAIL_MS);
     }
 
     std::map<std::string, int> FamilyCounts() const
@@ -195,7 +184,7 @@ protected:
     {
         const size_t nAttackerFrom = m_Attacker.client.Messages().size();
         const size_t nWatcherFrom = m_Watcher.client.Messages().size();
-        PumpBoth({&m_Watcher.client, &m_Attacker.client}, TAIL_MS);
+        PumpAll({&m_Watcher.client, &m_Attacker.client}, TAIL_MS);
         EXPECT_EQ(Describe(Caused(m_Attacker.client, nAttackerFrom)), "nothing") << "late to the attacker";
         EXPECT_EQ(Describe(Caused(m_Watcher.client, nWatcherFrom)), "nothing") << "late to the watcher";
         EXPECT_TRUE(m_Attacker.client.IsConnected()); // nothing it sent breaks a rule
@@ -243,6 +232,9 @@ int ChatFrom(const CTestClient& client, u32 dwKey)
 }
 
 const char* const GUARD_LINE = "Kicking player";
+// Every payload of an id goes out before the kick is awaited, the largest 60000 bytes: on a loaded
+// machine they take a while to arrive.
+constexpr int GUARD_WAIT_MS = 20000;
 
 // A connection that has not joined gets every payload of every message; the guard kicks it at the
 // first, the rest come after the kick. Only the value report has no guard, and without a player it
@@ -280,20 +272,20 @@ TEST(HostilePlayerGuard, BeforeTheJoinNothingIsHeardOrRelayed)
             intruder.SendMessage(nId, hostile.payload);
         if (nId == 185)
         {
-            PumpBoth({&intruder, &watcher.client}, TAIL_MS);
+            PumpAll({&intruder, &watcher.client}, TAIL_MS);
             EXPECT_EQ(server.CountLines(GUARD_LINE), 0);
             EXPECT_TRUE(intruder.IsConnected());
             intruder.Disconnect();
             continue;
         }
         const int nKicksBefore = server.CountLines(GUARD_LINE);
-        EXPECT_TRUE(PollUntil(kWaitMs, [&] {
+        EXPECT_TRUE(PollUntil(GUARD_WAIT_MS, [&] {
             intruder.Pump();
             watcher.client.Pump();
             return server.CountLines(GUARD_LINE) > nKicksBefore;
         }));
     }
-    PumpBoth({&watcher.client}, TAIL_MS);
+    PumpAll({&watcher.client}, TAIL_MS);
     EXPECT_EQ(Describe(Caused(watcher.client, nWatcherFrom)), "nothing");
     for (const auto& entry : familiesBefore)
     {
@@ -355,7 +347,7 @@ TEST(HostilePlayerQuit, AnyReasonByteEndsOnlyTheSendersConnection)
                                            ", sent quit packet with reason " + std::to_string(quit.payload[0]) + ".",
                                        kWaitMs));
         EXPECT_TRUE(quitter.client.WaitFor(145, kWaitMs));
-        PumpBoth({&watcher.client}, TAIL_MS);
+        PumpAll({&watcher.client}, TAIL_MS);
         EXPECT_EQ(ChatFrom(watcher.client, quitter.dwKey), 0);
         EXPECT_EQ(server.CountLines(strHeard), nHeard);
     }
@@ -398,7 +390,7 @@ TEST(HostilePlayerAdmin, KicksAndBansOfNoPlayerTouchNobody)
         if (payload[0] != byWatcher && payload[0] != byAdmin)
             targets.push_back(payload);
     }
-    PumpBoth({&watcher.client, &admin.client}, TAIL_MS); // the watcher hears of the administrator's join
+    PumpAll({&watcher.client, &admin.client}, TAIL_MS); // the watcher hears of the administrator's join
     const size_t nWatcherFrom = watcher.client.Messages().size();
     for (i32 nId : {159, 160})
         for (const ByteVec& target : targets)
@@ -413,7 +405,7 @@ TEST(HostilePlayerAdmin, KicksAndBansOfNoPlayerTouchNobody)
                 return admin.client.Count(197) > nBoards;
             }));
         }
-    PumpBoth({&watcher.client, &admin.client}, TAIL_MS);
+    PumpAll({&watcher.client, &admin.client}, TAIL_MS);
     EXPECT_EQ(Describe(Caused(watcher.client, nWatcherFrom)), "nothing");
     EXPECT_EQ(admin.client.Count(179), 0);
     EXPECT_TRUE(watcher.client.IsConnected());
@@ -441,7 +433,7 @@ TEST(HostilePlayerOversized, AMessageOverTheBoundEndsItsConnection)
     HostilePlayer attacker;
     ASSERT_TRUE(JoinPlayer(attacker, server.Port(), "Attacker"));
     const std::string strAttackerSlot = std::to_string(attacker.dwKey & 0xFF);
-    PumpBoth({&watcher.client, &attacker.client}, TAIL_MS);
+    PumpAll({&watcher.client, &attacker.client}, TAIL_MS);
     const int nLeftBefore = watcher.client.Count(153);
 
     attacker.client.SendMessage(169, ByteVec(70000, 0xAA));
@@ -455,7 +447,7 @@ TEST(HostilePlayerOversized, AMessageOverTheBoundEndsItsConnection)
         }
     }
     EXPECT_TRUE(server.WaitForLine("Player 'Attacker' ID " + strAttackerSlot + " disconnected (timeout).", kWaitMs));
-    PumpBoth({&watcher.client, &attacker.client}, 2000);
+    PumpAll({&watcher.client, &attacker.client}, 2000);
     EXPECT_LT(server.ResidentKib() - nStartKib, HELD_BOUND_KIB);
     EXPECT_EQ(server.CountLines("[chat] OnPlayerMessage " + strAttackerSlot + " "), 0);
 

@@ -7,6 +7,7 @@
 #include "math/WorldBox.h"
 #include "messages/SyncRecords.h"
 #include "netclient/JoinClient.h"
+#include "netclient/LoopbackPump.h"
 
 #include <gtest/gtest.h>
 
@@ -85,17 +86,6 @@ ByteVec Exploded(u16 wKey, const CVector& vecPosition, u16 wVehicleId)
     return bytes;
 }
 
-void Pump(std::vector<CTestClient*> clients, int nMs)
-{
-    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(nMs);
-    while (std::chrono::steady_clock::now() < end)
-    {
-        for (CTestClient* pClient : clients)
-            pClient->Pump();
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-}
-
 bool IsFinite(const u8* pBytes, u32 nFloats)
 {
     for (u32 i = 0; i < nFloats; ++i)
@@ -135,19 +125,10 @@ TEST(HostileShots, BeforeTheJoinEachShotOnlyEndsTheConnection)
     CServerProcess server;
     ASSERT_TRUE(StartHostileServer(server));
     long nStartKib = server.ResidentKib();
-    const char* szGuardLine = "tried to send a non-join packet when not yet joined.";
-    int nKicks = 0;
+    std::vector<std::vector<HostileSend>> cases;
     for (const auto& shape : SHOT_SHAPES)
-    {
-        CTestClient client;
-        ASSERT_TRUE(client.Connect(server.Port()));
-        client.SendMessage(shape.first, ByteVec(shape.second, 0x7F));
-        client.SendMessage(shape.first, ByteVec(1, 0));
-        ++nKicks;
-        for (int i = 0; i < 100 && server.CountLines(szGuardLine) < nKicks; ++i)
-            Pump({&client}, 20);
-        EXPECT_EQ(server.CountLines(szGuardLine), nKicks) << shape.first;
-    }
+        cases.push_back({{shape.first, ByteVec(shape.second, 0x7F)}, {shape.first, ByteVec(1, 0)}});
+    ExpectOneGuardKickPerClient(server, cases);
     EXPECT_EQ(CheckServerHealth(server, nStartKib, SHOT_GROWTH_KIB), "");
     ASSERT_TRUE(server.Stop());
     EXPECT_EQ(server.ExitStatus(), 0);
@@ -180,7 +161,7 @@ TEST(HostileShots, AfterTheJoinNothingUnsoundIsRelayedOrExploded)
     sync.resize(4 + sizeof(onFoot));
     WriteReversedRecord(sync.data() + 4, onFoot);
     attacker.SendMessage(147, sync);
-    Pump({&attacker, &watcher}, 300);
+    PumpAll({&attacker, &watcher}, 300);
     watcher.ClearMessages();
 
     // Well formed, with an awkward value in every float field a client may choose: one projectile
@@ -194,7 +175,7 @@ TEST(HostileShots, AfterTheJoinNothingUnsoundIsRelayedOrExploded)
         attacker.SendMessage(ID_PROJECTILE, Projectile(16, vecStart, vecOdd, CQuaternion(f, f, f, f)));
         attacker.SendMessage(ID_EXPLODED, Exploded(wKey++, CVector(f, 200.0f, f), 0));
         attacker.SendMessage(ID_BULLET, Bullet(28, vecOdd, vecOdd));
-        Pump({&attacker, &watcher}, 550);
+        PumpAll({&attacker, &watcher}, 550);
     }
     // Cut short and grown long, then random bytes of about each length.
     for (const auto& shape : SHOT_SHAPES)
@@ -214,13 +195,13 @@ TEST(HostileShots, AfterTheJoinNothingUnsoundIsRelayedOrExploded)
             attacker.SendMessage(shape.first, payload);
         }
         if (i % 8 == 0)
-            Pump({&attacker, &watcher}, 20);
+            PumpAll({&attacker, &watcher}, 20);
     }
     // Reports naming keys and vehicles nobody has.
     for (u16 wVehicle : {(u16)1, (u16)1000, (u16)1001, (u16)65535})
         for (u16 wAnyKey : {(u16)0, (u16)2, (u16)65535})
             attacker.SendMessage(ID_EXPLODED, Exploded(wAnyKey, SPAWN_AT, wVehicle));
-    Pump({&attacker, &watcher}, 500);
+    PumpAll({&attacker, &watcher}, 500);
 
     EXPECT_TRUE(attacker.IsConnected()); // nothing it fired broke a rule
     int anCounts[3] = {0, 0, 0};

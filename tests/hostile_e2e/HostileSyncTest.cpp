@@ -5,6 +5,7 @@
 
 #include "../sync_e2e/RelayedSync.h"
 #include "netclient/JoinClient.h"
+#include "netclient/LoopbackPump.h"
 
 #include <gtest/gtest.h>
 
@@ -116,38 +117,17 @@ std::vector<std::pair<i32, ByteVec>> RandomPayloads(const SyncShape (&shapes)[nS
     return out;
 }
 
-void Pump(std::vector<CTestClient*> clients, int nMs)
-{
-    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(nMs);
-    while (std::chrono::steady_clock::now() < end)
-    {
-        for (CTestClient* pClient : clients)
-            pClient->Pump();
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-}
-
 TEST(HostileSync, BeforeTheJoinEverySyncOnlyEndsTheConnection)
 {
     CServerProcess server;
     ASSERT_TRUE(StartHostileServer(server));
     long nStartKib = server.ResidentKib();
-    const char* szGuardLine = "tried to send a non-join packet when not yet joined.";
-    int nKicks = 0;
-    std::vector<SyncShape> shapes(std::begin(SYNC_SHAPES), std::end(SYNC_SHAPES));
-    shapes.insert(shapes.end(), std::begin(SPAWN_SHAPES), std::end(SPAWN_SHAPES));
-    for (const SyncShape& shape : shapes)
-    {
-        CTestClient client;
-        ASSERT_TRUE(client.Connect(server.Port()));
-        client.SendMessage(shape.nId, ByteVec(shape.nLength + 1, 0xFF));
-        client.SendMessage(shape.nId, ByteVec(3, 0));
-        ++nKicks;
-        // Kicked by the guard at the first; the connection is gone, so the second reaches nothing.
-        for (int i = 0; i < 100 && server.CountLines(szGuardLine) < nKicks; ++i)
-            Pump({&client}, 20);
-        EXPECT_EQ(server.CountLines(szGuardLine), nKicks) << shape.nId;
-    }
+    std::vector<std::vector<HostileSend>> cases;
+    for (const SyncShape& shape : SYNC_SHAPES)
+        cases.push_back({{shape.nId, ByteVec(shape.nLength + 1, 0xFF)}, {shape.nId, ByteVec(3, 0)}});
+    for (const SyncShape& shape : SPAWN_SHAPES)
+        cases.push_back({{shape.nId, ByteVec(shape.nLength + 1, 0xFF)}, {shape.nId, ByteVec(3, 0)}});
+    ExpectOneGuardKickPerClient(server, cases);
     EXPECT_EQ(CheckServerHealth(server, nStartKib, SYNC_GROWTH_KIB), "");
     ASSERT_TRUE(server.Stop());
     EXPECT_EQ(server.ExitStatus(), 0);
@@ -169,7 +149,7 @@ TEST(HostileSync, AfterTheJoinNoRefusedValueIsRelayed)
         pClient->SendMessage(165);
         pClient->SendMessage(166);
     }
-    Pump({&attacker, &watcher}, 300);
+    PumpAll({&attacker, &watcher}, 300);
 
     auto sendAll = [&](const std::vector<std::pair<i32, ByteVec>>& payloads) {
         size_t nSent = 0;
@@ -177,9 +157,9 @@ TEST(HostileSync, AfterTheJoinNoRefusedValueIsRelayed)
         {
             attacker.SendMessage(entry.first, entry.second);
             if (++nSent % 8 == 0)
-                Pump({&attacker, &watcher}, 20); // a few frames between bursts
+                PumpAll({&attacker, &watcher}, 20); // a few frames between bursts
         }
-        Pump({&attacker, &watcher}, 500);
+        PumpAll({&attacker, &watcher}, 500);
     };
     sendAll(HostilePayloads());
     EXPECT_TRUE(attacker.IsConnected()); // nothing it sent broke a rule
@@ -187,7 +167,7 @@ TEST(HostileSync, AfterTheJoinNoRefusedValueIsRelayed)
     sendAll(RandomPayloads(SPAWN_SHAPES, 1164));
     for (const SyncShape& shape : SPAWN_SHAPES)
         attacker.SendMessage(shape.nId, ByteVec(shape.nLength + 3000, 0x80));
-    Pump({&attacker, &watcher}, 300);
+    PumpAll({&attacker, &watcher}, 300);
     EXPECT_TRUE(attacker.IsConnected());
     for (CTestClient* pClient : {&watcher, &attacker}) // back in play for the random sync
     {

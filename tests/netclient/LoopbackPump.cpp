@@ -54,3 +54,8 @@ bool PollUntil(int nTimeoutMs, const std::function<bool()>& fnDone, CTestClient*
 {
     return PollUntil(nTimeoutMs, fnDone, pClient ? std::vector<CTestClient*>{pClient} : std::vector<CTestClient*>{});
 }
+
+void PumpAll(const std::vector<CTestClient*>& clients, int nMs)
+{
+    PollUntil(nMs, [] { return false; }, clients);
+}

@@ -23,3 +23,5 @@ bool PumpNetworkUntil(CNetwork& server, const std::function<bool()>& condition,
 bool PollUntil(int nTimeoutMs, const std::function<bool()>& fnDone, const std::vector<CTestClient*>& clients = {});
 /// The same pumping one client, or none when it is null.
 bool PollUntil(int nTimeoutMs, const std::function<bool()>& fnDone, CTestClient* pClient);
+/// Pumps the clients every 5 ms for the time, at least once.
+void PumpAll(const std::vector<CTestClient*>& clients, int nMs);

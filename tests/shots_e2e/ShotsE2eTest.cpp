@@ -4,6 +4,7 @@
 #include "math/WireBlock.h"
 #include "messages/SyncRecords.h"
 #include "netclient/JoinClient.h"
+#include "netclient/LoopbackPump.h"
 
 #include <gtest/gtest.h>
 
@@ -47,17 +48,6 @@ ByteVec FloatBytes(f32 fValue)
     ByteVec bytes(4);
     WriteBigEndianF32(bytes.data(), fValue);
     return bytes;
-}
-
-void PumpAll(std::initializer_list<CTestClient*> clients, int nMs)
-{
-    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(nMs);
-    do
-    {
-        for (CTestClient* pClient : clients)
-            pClient->Pump();
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    } while (std::chrono::steady_clock::now() < end);
 }
 
 /// The payloads of the id the client has received so far.

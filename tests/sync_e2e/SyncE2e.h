@@ -6,6 +6,7 @@
 
 #include "harness/ServerProcess.h"
 #include "netclient/JoinClient.h"
+#include "netclient/LoopbackPump.h"
 
 #include <gtest/gtest.h>
 
@@ -86,17 +87,6 @@ inline ByteVec Relayed(u8 bySlot, const OnFootSyncData& onFoot, const AimSyncDat
     if (pAim)
         AppendRecord(bytes, *pAim);
     return bytes;
-}
-
-inline void PumpAll(const std::vector<CTestClient*>& clients, int nMs)
-{
-    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(nMs);
-    do
-    {
-        for (CTestClient* pClient : clients)
-            pClient->Pump();
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    } while (std::chrono::steady_clock::now() < end);
 }
 
 /// The sync messages (147 to 150) about the slot the client has received so far.
