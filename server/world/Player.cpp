@@ -74,7 +74,7 @@ void CPlayer::InitFields(const char* szName, const char* szUniqueId, const char*
     m_bySyncFlags = 0;
     m_byAction = 0;
     m_byStatusByte = 0;
-    RemoveAllWeapons();
+    ClearWeapons();
     m_bySkin = 0;
     m_byTeam = 0;
     m_byClass = 0;
@@ -180,7 +180,7 @@ bool CPlayer::IsWorldCompatible(i32 nWorld) const
            nWorld == GetUniqueWorld();
 }
 
-void CPlayer::RemoveAllWeapons()
+void CPlayer::ClearWeapons()
 {
     m_byWeapon = 0;
     m_wAmmo = 0;

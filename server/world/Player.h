@@ -185,7 +185,8 @@ public:
     void Process();
 
     // Resets used by construction and, later, by spawning and death.
-    void RemoveAllWeapons();
+    /// Every slot empty and fists current, with no message (the setter with notice is RemoveAllWeapons).
+    void ClearWeapons();
     void ClearProjectiles();
     void ResetSpeedHistory();
 
@@ -251,7 +252,7 @@ public:
     void SetColour(u32 dwColour, bool bNotify);
     void SetWeapon(i32 nWeapon, i32 nAmmo, bool bFlag);
     void GiveWeapon(i32 nWeapon, i32 nAmmo, bool bFlag);
-    void RemoveAllWeaponsNotify(bool bNotify);
+    void RemoveAllWeapons(bool bNotify);
     /// The client dropped the weapon (no notice) or a plugin took it away; nothing for a slot above 9.
     void RemoveWeapon(i32 nWeapon, bool bNotify);
     /// Handlers of 168, 169 and 172: the event to every player streaming this one.

@@ -118,7 +118,7 @@ void CPlayer::Spawn()
     }
     CEntityLock lock(this);
     m_vecSpeed = CVector();
-    RemoveAllWeapons();
+    ClearWeapons();
     ClearProjectiles();
     SetSpawned();
     if (pClass && !TakeClassLook(this, CPlayerClass(*pClass), lock))
@@ -196,7 +196,7 @@ void CPlayer::ForceSelect()
         return;
     m_byHealth = 100;
     m_byArmour = 0;
-    RemoveAllWeapons();
+    ClearWeapons();
     SendEmptyMessage(ServerMsg::ID_FORCE_SELECT, MessageRecipient::One(m_bySlot));
 }
 

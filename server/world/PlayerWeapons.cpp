@@ -57,11 +57,11 @@ void CPlayer::RemoveWeapon(i32 nWeapon, bool bNotify)
         SendRemoveWeaponMessage(NextSetCounter(SET_KIND_WEAPONS), (u8)nWeapon, MessageRecipient::One(m_bySlot));
 }
 
-void CPlayer::RemoveAllWeaponsNotify(bool bNotify)
+void CPlayer::RemoveAllWeapons(bool bNotify)
 {
     if (IsMarkedForDelete())
         return;
-    RemoveAllWeapons();
+    ClearWeapons();
     if (bNotify)
         SendRemoveAllWeaponsMessage(NextSetCounter(SET_KIND_WEAPONS), MessageRecipient::One(m_bySlot));
 }

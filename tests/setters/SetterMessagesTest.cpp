@@ -229,7 +229,7 @@ TEST_F(SetterMessages, AMarkedPlayerTakesOnlyTheExceptions)
     p->SetWeaponSlot(0);
     p->SetWeapon(31, 5, true);
     p->GiveWeapon(31, 5, true);
-    p->RemoveAllWeaponsNotify(true);
+    p->RemoveAllWeapons(true);
     std::vector<ReceivedList> silent = Collect();
     for (int i = 0; i < PLAYERS; ++i)
         EXPECT_TRUE(silent[i].empty()) << i;

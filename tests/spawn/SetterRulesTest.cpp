@@ -99,7 +99,7 @@ TEST_F(SetterRules, StoredValues)
     EXPECT_EQ(m_pPlayer->GetHealth(), 55);
     EXPECT_EQ(m_pPlayer->GetArmour(), 66);
     m_pPlayer->GiveWeapon(24, 30, false);
-    m_pPlayer->RemoveAllWeaponsNotify(true);
+    m_pPlayer->RemoveAllWeapons(true);
     EXPECT_EQ(m_pPlayer->GetWeaponAtSlot(5), 0);
 }
 

@@ -90,7 +90,7 @@ static PluginError Plugin_RemovePlayerWeapon(int32_t playerId, int32_t weaponId)
 static PluginError Plugin_RemoveAllPlayerWeapons(int32_t playerId)
 {
     PLUGIN_REQUIRE_ENTITY(pPlayer, GetPlayerPool, playerId, SetPluginError);
-    pPlayer->RemoveAllWeaponsNotify(true);
+    pPlayer->RemoveAllWeapons(true);
     return ClearPluginError();
 }
 
