@@ -10,6 +10,21 @@ bool IsFiniteFloat(f32 fValue)
     return (dwBits & 0x7F800000u) != 0x7F800000u;
 }
 
+f32 FiniteOrZero(f32 fValue)
+{
+    return IsFiniteFloat(fValue) ? fValue : 0.0f;
+}
+
+CVector FiniteOrZero(const CVector& vec)
+{
+    return CVector(FiniteOrZero(vec.x), FiniteOrZero(vec.y), FiniteOrZero(vec.z));
+}
+
+CQuaternion FiniteOrZero(const CQuaternion& quat)
+{
+    return CQuaternion(FiniteOrZero(quat.x), FiniteOrZero(quat.y), FiniteOrZero(quat.z), FiniteOrZero(quat.w));
+}
+
 static f32 ClampComponent(f32 fValue, f32 fMin, f32 fMax)
 {
     if (!IsFiniteFloat(fValue))

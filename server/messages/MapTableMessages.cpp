@@ -1,7 +1,6 @@
 #include "messages/MapTableMessages.h"
 
-#include "math/WireBlock.h"
-#include "network/MessageWriter.h"
+#include "messages/BlockFields.h"
 
 #include <cstring>
 
@@ -66,9 +65,7 @@ void SendMarkerShownMessage(const MarkerShownInfo& marker, const MessageRecipien
     CMessageWriter msg(ServerMsg::ID_MARKER_CREATE);
     RakNet::BitStream& stream = msg.Stream();
     stream.Write(marker.byIndex);
-    u8 abyPosition[WIRE_VECTOR_SIZE];
-    WriteVectorBlock(abyPosition, marker.vecPosition);
-    msg.WriteBytes(abyPosition, sizeof(abyPosition));
+    WriteVector(msg, marker.vecPosition);
     stream.Write((u8)marker.nScale);
     stream.Write(marker.dwColour);
     stream.Write((u8)marker.nSprite);

@@ -71,7 +71,7 @@ void CPlayer::SetHeading(f32 fHeading, bool bNotify)
 {
     if (IsMarkedForDelete())
         return;
-    m_fHeading = IsFiniteFloat(fHeading) ? fHeading : 0.0f;
+    m_fHeading = FiniteOrZero(fHeading);
     if (bNotify)
         SendSetHeadingMessage(m_fHeading, MessageRecipient::One(m_bySlot));
 }

@@ -9,12 +9,6 @@
 #include "world/Streamer.h"
 #include "world/WorldHost.h"
 
-// Speeds are relayed to other players, so a non-finite component is never stored or sent.
-static CVector FiniteSpeed(f32 x, f32 y, f32 z)
-{
-    return CVector(IsFiniteFloat(x) ? x : 0.0f, IsFiniteFloat(y) ? y : 0.0f, IsFiniteFloat(z) ? z : 0.0f);
-}
-
 bool CPlayer::SetName(const char* szName)
 {
     if (!szName)
@@ -93,7 +87,7 @@ void CPlayer::SetSpeed(f32 x, f32 y, f32 z, bool bNotify)
 {
     if (IsMarkedForDelete())
         return;
-    m_vecSpeed = FiniteSpeed(x, y, z);
+    m_vecSpeed = FiniteOrZero(CVector(x, y, z));
     if (bNotify)
         SendVectorMessage(ServerMsg::ID_SET_SPEED, m_vecSpeed, MessageRecipient::One(m_bySlot));
 }
@@ -103,10 +97,10 @@ void CPlayer::AddSpeed(f32 x, f32 y, f32 z, bool bNotify)
 {
     if (IsMarkedForDelete())
         return;
-    CVector vecAdded = FiniteSpeed(x, y, z);
+    CVector vecAdded = FiniteOrZero(CVector(x, y, z));
     CVector vecSum = m_vecSpeed;
     vecSum += vecAdded;
-    m_vecSpeed = FiniteSpeed(vecSum.x, vecSum.y, vecSum.z);
+    m_vecSpeed = FiniteOrZero(vecSum);
     if (bNotify)
         SendVectorMessage(ServerMsg::ID_ADD_SPEED, vecAdded, MessageRecipient::One(m_bySlot));
 }

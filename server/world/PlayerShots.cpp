@@ -66,21 +66,6 @@ bool IsProjectileLive(u32 dwExpiry, u32 dwTick)
     return dwExpiry != 0 && (u32)(dwExpiry - dwTick) <= LongestLifetime();
 }
 
-f32 FiniteOr0(f32 fValue)
-{
-    return IsFiniteFloat(fValue) ? fValue : 0.0f;
-}
-
-CVector FiniteVector(const CVector& vec)
-{
-    return CVector(FiniteOr0(vec.x), FiniteOr0(vec.y), FiniteOr0(vec.z));
-}
-
-CQuaternion FiniteQuaternion(const CQuaternion& quat)
-{
-    return CQuaternion(FiniteOr0(quat.x), FiniteOr0(quat.y), FiniteOr0(quat.z), FiniteOr0(quat.w));
-}
-
 /// One fired shot's message, written to each receiver in turn.
 struct FiredShot
 {
@@ -160,8 +145,8 @@ void CPlayer::FireProjectile(u8 byWeapon, CVector* pPosition, CVector* pVector, 
 
     FiredShot shot{};
     shot.bProjectile = true;
-    shot.projectile = {m_dwKey, byWeapon, m_wProjectileKey[nSlot], *pPosition, FiniteVector(*pVector),
-                       FiniteQuaternion(*pRotation)};
+    shot.projectile = {m_dwKey, byWeapon, m_wProjectileKey[nSlot], *pPosition, FiniteOrZero(*pVector),
+                       FiniteOrZero(*pRotation)};
     RelayShot(this, shot);
 }
 
@@ -177,9 +162,9 @@ void CPlayer::ExplodeProjectile(u16 wKey, f32 x, f32 y, f32 z, i32 nVehicleId)
     IWorldHost* pHost = GetHost();
     if (!pHost)
         return;
-    x = FiniteOr0(x);
-    y = FiniteOr0(y);
-    z = FiniteOr0(z);
+    x = FiniteOrZero(x);
+    y = FiniteOrZero(y);
+    z = FiniteOrZero(z);
     if (nVehicleId <= 0)
     {
         pHost->CreateExplosion(m_wWorld, byType, x, y, z, this, 0);
@@ -214,7 +199,7 @@ void CPlayer::FireBullet(u8 byWeapon, CVector* pFirst, CVector* pSecond)
     shot.bProjectile = false;
     shot.byWeapon = byWeapon;
     shot.vecFirst = *pFirst;
-    shot.vecSecond = FiniteVector(*pSecond);
+    shot.vecSecond = FiniteOrZero(*pSecond);
     RelayShot(this, shot);
 }
 

@@ -23,17 +23,6 @@ static constexpr u16 SURF_VEHICLE_LAST = 1000;
 static constexpr u16 SURF_OBJECT_FIRST = 1001;
 static constexpr u16 SURF_OBJECT_LAST = 4000;
 
-// Another player's client must never be handed a NaN or an infinity.
-static f32 FiniteOrZero(f32 fValue)
-{
-    return IsFiniteFloat(fValue) ? fValue : 0.0f;
-}
-
-static CVector FiniteOrZero(const CVector& vec)
-{
-    return CVector(FiniteOrZero(vec.x), FiniteOrZero(vec.y), FiniteOrZero(vec.z));
-}
-
 void CPlayer::UpdateSyncTime()
 {
     m_dwLastSyncTime = GetTickCount();
