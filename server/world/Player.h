@@ -222,6 +222,10 @@ public:
     void SendStreamOut(CPlayer* pViewer) const;
     /// 166: this player's public option bits to one receiver.
     void SendPublicOptions(CPlayer* pReceiver) const;
+    /// Calls the sender for every player that streams this one, then for this one itself: the order
+    /// the setters and the shot relays send in. The sender gets (receiver, this player, context).
+    void SendToViewersThenSelf(void (*pfnSend)(CPlayer* pReceiver, CPlayer* pSubject, void* pContext),
+                               void* pContext);
 
     // Class selection, spawning, death and spectating (PlayerSpawn.cpp).
     void RequestClass(i32 nDirection);

@@ -12,7 +12,7 @@
 
 namespace
 {
-/// The subject's skin or team to one player that streams it.
+/// The subject's skin or team to one receiver: a player that streams it, or itself.
 void SendSkinToStreamer(CPlayer* pReceiver, CPlayer* pSubject, void* /*pContext*/)
 {
     pSubject->SendSkin(pReceiver);
@@ -126,9 +126,7 @@ void CPlayer::SetSkin(u8 bySkin, bool bNotify)
     m_bySkin = bySkin;
     if (!bNotify)
         return;
-    if (CStreamer* pStreamer = GetStreamer())
-        pStreamer->ForEachPlayerStreamingPlayer(this, &SendSkinToStreamer, nullptr);
-    SendSkin(this);
+    SendToViewersThenSelf(&SendSkinToStreamer, nullptr);
 }
 
 void CPlayer::SetTeam(u8 byTeam, bool bNotify)
@@ -138,9 +136,7 @@ void CPlayer::SetTeam(u8 byTeam, bool bNotify)
     m_byTeam = byTeam;
     if (!bNotify)
         return;
-    if (CStreamer* pStreamer = GetStreamer())
-        pStreamer->ForEachPlayerStreamingPlayer(this, &SendTeamToStreamer, nullptr);
-    SendTeam(this);
+    SendToViewersThenSelf(&SendTeamToStreamer, nullptr);
 }
 
 void CPlayer::SendSkin(CPlayer* pReceiver) const
@@ -190,9 +186,7 @@ void CPlayer::SetAlpha(i32 nAlpha, i32 nFadeTime)
         return;
     m_byAlpha = (u8)ClampInt(nAlpha, PLAYER_ALPHA_MAX);
     u16 wFadeTime = (u16)ClampInt(nFadeTime, PLAYER_FADE_MAX);
-    if (CStreamer* pStreamer = GetStreamer())
-        pStreamer->ForEachPlayerStreamingPlayer(this, &SendAlphaToStreamer, &wFadeTime);
-    SendAlpha(this, wFadeTime);
+    SendToViewersThenSelf(&SendAlphaToStreamer, &wFadeTime);
 }
 
 void CPlayer::SendAlpha(CPlayer* pReceiver, u16 wFadeTime) const
@@ -206,9 +200,7 @@ void CPlayer::SetSequence(u8 byGroup, u8 bySequence)
     if (IsMarkedForDelete())
         return;
     u8 abySequence[2] = {byGroup, bySequence};
-    if (CStreamer* pStreamer = GetStreamer())
-        pStreamer->ForEachPlayerStreamingPlayer(this, &SendSequenceToStreamer, abySequence);
-    SendSequence(this, byGroup, bySequence);
+    SendToViewersThenSelf(&SendSequenceToStreamer, abySequence);
 }
 
 void CPlayer::SendSequence(CPlayer* pReceiver, u8 byGroup, u8 bySequence) const

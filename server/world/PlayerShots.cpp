@@ -88,18 +88,14 @@ void SendShot(CPlayer* pReceiver, const CPlayer* pShooter, const FiredShot& shot
         pShooter->SendBullet(pReceiver, shot.byWeapon, shot.vecFirst, shot.vecSecond);
 }
 
-void SendShotToViewer(CPlayer* pReceiver, CPlayer* pShooter, void* pContext)
-{
-    if (pReceiver && pReceiver != pShooter)
-        SendShot(pReceiver, pShooter, *static_cast<const FiredShot*>(pContext));
-}
-
 /// Every player that streams the shooter, then the shooter itself.
 void RelayShot(CPlayer* pShooter, FiredShot& shot)
 {
-    if (CStreamer* pStreamer = pShooter->GetStreamer())
-        pStreamer->ForEachPlayerStreamingPlayer(pShooter, &SendShotToViewer, &shot);
-    SendShot(pShooter, pShooter, shot);
+    pShooter->SendToViewersThenSelf(
+        [](CPlayer* pReceiver, CPlayer* pSubject, void* pContext) {
+            SendShot(pReceiver, pSubject, *static_cast<const FiredShot*>(pContext));
+        },
+        &shot);
 }
 } // namespace
 

@@ -1,7 +1,9 @@
-// What one viewer's client learns of this player as the streamer shows and hides it.
+// What other clients learn of this player: what one viewer sees as the streamer shows and hides it,
+// and the order a change reaches its viewers and itself.
 #include "world/Player.h"
 
 #include "messages/PlayerStreamMessages.h"
+#include "world/Streamer.h"
 
 void CPlayer::SendStreamIn(CPlayer* pViewer) const
 {
@@ -23,4 +25,12 @@ void CPlayer::SendPublicOptions(CPlayer* pReceiver) const
 {
     if (pReceiver)
         SendPlayerPublicOptionsMessage(m_bySlot, m_wOptionFlags, MessageRecipient::One(pReceiver->GetSlot()));
+}
+
+void CPlayer::SendToViewersThenSelf(void (*pfnSend)(CPlayer* pReceiver, CPlayer* pSubject, void* pContext),
+                                    void* pContext)
+{
+    if (CStreamer* pStreamer = GetStreamer())
+        pStreamer->ForEachPlayerStreamingPlayer(this, pfnSend, pContext);
+    pfnSend(this, this, pContext);
 }

@@ -57,7 +57,9 @@ TEST_F(RelayLoopback, FarPlayersGoOutAtTheirPaceToWhoeverHasAnyToLearn)
     for (const NetMessage& message : Client(0).Messages())
     {
         if (message.nId == 198)
+        {
             EXPECT_EQ(message.payload, expected);
+        }
     }
     EXPECT_EQ(Client(1).Count(198), 0); // nobody to learn of: no message at all
     (void)pBrowsing;
