@@ -47,16 +47,38 @@ void ExpectTargetUntouched(CServerProcess& server, CTestClient& target)
     EXPECT_EQ(server.ReadFile("drux-svr.banlist"), "");
 }
 
+/// A server with the password (empty: none), Boss joined in slot 0 and, unless told otherwise,
+/// Victim in slot 1 (from the local address given, or the default one).
+class AdminE2E : public ::testing::Test
+{
+protected:
+    void Start(const std::string& strAdminPass, bool bVictim = true, const char* szVictimAddress = nullptr)
+    {
+        ASSERT_TRUE(StartAdminServer(m_Server, strAdminPass));
+        ASSERT_EQ(JoinAs(m_Boss, m_Server.Port(), "Boss"), 0);
+        if (bVictim)
+        {
+            ASSERT_EQ(JoinAs(m_Victim, m_Server.Port(), "Victim", szVictimAddress), 1);
+        }
+    }
+    void LogInBoss()
+    {
+        m_Boss.SendMessage(158, LoginPayload("Secret"));
+        ASSERT_TRUE(WaitForTextCount(m_Boss, kLoggedIn, 1));
+    }
+    CServerProcess m_Server;
+    CTestClient m_Boss;
+    CTestClient m_Victim;
+};
+
 // Every wrong text fails and leaves a plain player, whose kick and ban are then ignored; only the
 // exact password, as the whole text, logs in.
-TEST(AdminE2E, OnlyTheExactPasswordLogsIn)
+TEST_F(AdminE2E, OnlyTheExactPasswordLogsIn)
 {
-    CServerProcess server;
-    ASSERT_TRUE(StartAdminServer(server, "Secret"));
-    CTestClient boss;
-    ASSERT_EQ(JoinAs(boss, server.Port(), "Boss"), 0);
-    CTestClient victim;
-    ASSERT_EQ(JoinAs(victim, server.Port(), "Victim"), 1);
+    ASSERT_NO_FATAL_FAILURE(Start("Secret"));
+    CServerProcess& server = m_Server;
+    CTestClient& boss = m_Boss;
+    CTestClient& victim = m_Victim;
 
     const std::vector<std::vector<u8>> wrongLogins = {
         LoginPayload("secret"),                         // case counts
@@ -83,14 +105,12 @@ TEST(AdminE2E, OnlyTheExactPasswordLogsIn)
     EXPECT_EQ(server.CountLines("Secret"), 0) << "the password is never logged";
 }
 
-TEST(AdminE2E, WithoutAnAdministratorPasswordEveryLoginFails)
+TEST_F(AdminE2E, WithoutAnAdministratorPasswordEveryLoginFails)
 {
-    CServerProcess server;
-    ASSERT_TRUE(StartAdminServer(server, ""));
-    CTestClient boss;
-    ASSERT_EQ(JoinAs(boss, server.Port(), "Boss"), 0);
-    CTestClient victim;
-    ASSERT_EQ(JoinAs(victim, server.Port(), "Victim"), 1);
+    ASSERT_NO_FATAL_FAILURE(Start(""));
+    CServerProcess& server = m_Server;
+    CTestClient& boss = m_Boss;
+    CTestClient& victim = m_Victim;
     for (const char* szTry : {"", "admin", "changeme"})
         boss.SendMessage(158, LoginPayload(szTry));
     ASSERT_TRUE(WaitForTextCount(boss, kLoginFailed, 3));
@@ -99,16 +119,13 @@ TEST(AdminE2E, WithoutAnAdministratorPasswordEveryLoginFails)
     ExpectTargetUntouched(server, victim);
 }
 
-TEST(AdminE2E, AdministratorKicksAnotherPlayer)
+TEST_F(AdminE2E, AdministratorKicksAnotherPlayer)
 {
-    CServerProcess server;
-    ASSERT_TRUE(StartAdminServer(server, "Secret"));
-    CTestClient boss;
-    ASSERT_EQ(JoinAs(boss, server.Port(), "Boss"), 0);
-    CTestClient victim;
-    ASSERT_EQ(JoinAs(victim, server.Port(), "Victim"), 1);
-    boss.SendMessage(158, LoginPayload("Secret"));
-    ASSERT_TRUE(WaitForTextCount(boss, kLoggedIn, 1));
+    ASSERT_NO_FATAL_FAILURE(Start("Secret"));
+    ASSERT_NO_FATAL_FAILURE(LogInBoss());
+    CServerProcess& server = m_Server;
+    CTestClient& boss = m_Boss;
+    CTestClient& victim = m_Victim;
 
     boss.SendMessage(159, {1});
     EXPECT_TRUE(server.WaitForLine("Admin 'Boss' (0) kicked player 'Victim' (1).", kWaitMs));
@@ -122,16 +139,13 @@ TEST(AdminE2E, AdministratorKicksAnotherPlayer)
     EXPECT_TRUE(boss.IsConnected());
 }
 
-TEST(AdminE2E, AdministratorBansAnotherPlayersAddress)
+TEST_F(AdminE2E, AdministratorBansAnotherPlayersAddress)
 {
-    CServerProcess server;
-    ASSERT_TRUE(StartAdminServer(server, "Secret"));
-    CTestClient boss;
-    ASSERT_EQ(JoinAs(boss, server.Port(), "Boss"), 0);
-    CTestClient victim;
-    ASSERT_EQ(JoinAs(victim, server.Port(), "Victim", "127.0.0.3"), 1);
-    boss.SendMessage(158, LoginPayload("Secret"));
-    ASSERT_TRUE(WaitForTextCount(boss, kLoggedIn, 1));
+    ASSERT_NO_FATAL_FAILURE(Start("Secret", true, "127.0.0.3"));
+    ASSERT_NO_FATAL_FAILURE(LogInBoss());
+    CServerProcess& server = m_Server;
+    CTestClient& boss = m_Boss;
+    CTestClient& victim = m_Victim;
 
     boss.SendMessage(160, {1});
     NetMessage notice;
@@ -148,14 +162,12 @@ TEST(AdminE2E, AdministratorBansAnotherPlayersAddress)
 }
 
 // A kick of a slot without a player closes whatever connection it has, and logs no kick line.
-TEST(AdminE2E, KickOfAConnectionThatHasNotJoinedClosesIt)
+TEST_F(AdminE2E, KickOfAConnectionThatHasNotJoinedClosesIt)
 {
-    CServerProcess server;
-    ASSERT_TRUE(StartAdminServer(server, "Secret"));
-    CTestClient boss;
-    ASSERT_EQ(JoinAs(boss, server.Port(), "Boss"), 0);
-    boss.SendMessage(158, LoginPayload("Secret"));
-    ASSERT_TRUE(WaitForTextCount(boss, kLoggedIn, 1));
+    ASSERT_NO_FATAL_FAILURE(Start("Secret", false));
+    ASSERT_NO_FATAL_FAILURE(LogInBoss());
+    CServerProcess& server = m_Server;
+    CTestClient& boss = m_Boss;
     CTestClient lurker;
     ASSERT_TRUE(lurker.Connect(server.Port()));
 
