@@ -50,7 +50,17 @@ bool JoinPlayer(HostilePlayer& player, u16 wPort, const std::string& strName)
         return false;
     const ByteVec& p = accepted.payload;
     player.dwKey = (u32)p[0] << 24 | (u32)p[1] << 16 | (u32)p[2] << 8 | p[3];
-    return true;
+    // The rest of the join goes unordered and may still be on its way: the cases count from a mark
+    // taken after it, so wait for the player's own arrival notice and what trails it.
+    const std::string strNotice = "*> " + strName + " connected. <*";
+    const bool bNoticed = PollUntil(kWaitMs, [&] {
+        for (const NetMessage& message : player.client.Messages())
+            if (message.nId == 203 && std::string(message.payload.begin(), message.payload.end()).find(strNotice) != std::string::npos)
+                return true;
+        return false;
+    }, &player.client);
+    PumpAll({&player.client}, TAIL_MS);
+    return bNoticed;
 }
 
 void SendSpawn(CTestClient& client)
@@ -268,6 +278,8 @@ TEST(HostilePlayerGuard, BeforeTheJoinNothingIsHeardOrRelayed)
         std::vector<HostilePayload> payloads = HostilePayloads(nId, pair);
         if (nId == HOSTILE_QUIT_ID)
             payloads = {{"reason", {1}}, {"grown long", ByteVec(3000, 3)}};
+        // Counted before anything is sent: the kick may be logged before the sends return.
+        const int nKicksBefore = server.CountLines(GUARD_LINE);
         for (const HostilePayload& hostile : payloads)
             intruder.SendMessage(nId, hostile.payload);
         if (nId == 185)
@@ -278,7 +290,6 @@ TEST(HostilePlayerGuard, BeforeTheJoinNothingIsHeardOrRelayed)
             intruder.Disconnect();
             continue;
         }
-        const int nKicksBefore = server.CountLines(GUARD_LINE);
         EXPECT_TRUE(PollUntil(GUARD_WAIT_MS, [&] {
             intruder.Pump();
             watcher.client.Pump();
