@@ -74,8 +74,9 @@ CCore::CCore(int argc, char** argv) : CCore(DefaultsOnly{})
     LoadBanList();
     RegisterConnectionHandlers(g_pNetwork);
     CreatePlayerPool();
-    // The other pools join here as they are built: vehicles, pickups and objects before the radio
-    // streams, checkpoints after them.
+    m_World.CreateVehiclePool();
+    // The other pools join here as they are built: pickups and objects before the radio streams,
+    // checkpoints after them.
     CreateRadioStreamPool();
 
     printf("** Started DRUX 0.4 Server **\n");
@@ -227,6 +228,7 @@ void CCore::Process()
     if (m_bRunning)
     {
         ProcessPlayers();
+        ProcessVehicles();
         if (CStreamer* pStreamer = GetStreamer())
             pStreamer->Process();
         ProcessClock();

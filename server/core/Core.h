@@ -233,7 +233,8 @@ public:
     CCheckpointPool* GetCheckpointPool() const { return m_World.GetCheckpointPool(); }
     CRadioStreamPool* GetRadioStreamPool() const { return m_World.GetRadioStreamPool(); }
     CStreamer* GetStreamer() const { return m_World.GetStreamer(); }
-    CVehicleModelTable* GetVehicleModelTable() const { return m_World.GetVehicleModelTable(); }
+    CVehicleModelTable* GetVehicleModelTable() { return m_World.GetVehicleModelTable(); }
+    const CVehicleModelTable* GetVehicleModelTable() const { return m_World.GetVehicleModelTable(); }
 
     /// Keeps a position inside the fixed world box; non-finite components become 0.
     static void ClampToWorld(CVector& vec);
@@ -265,6 +266,7 @@ private:
     /// Closes the slot's connection and clears its connection state and join deadline.
     void CloseSlot(i32 nSlot, bool bSilent);
     void ProcessPlayers();
+    void ProcessVehicles();
     void AddPlayersToSnapshot(QuerySnapshot& snapshot) const;
     /// Called by every change to a setting the query answers show.
     void NoteQueryChange() { ++m_dwQueryChangeCount; }

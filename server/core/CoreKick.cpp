@@ -9,6 +9,7 @@
 #include "util/Timer.h"
 #include "world/Player.h"
 #include "world/PlayerPool.h"
+#include "world/VehiclePool.h"
 
 /// How long a new connection has to send its join request.
 constexpr u32 JOIN_REQUEST_TIMEOUT = 2500;
@@ -79,4 +80,12 @@ void CCore::ProcessPlayers()
         return;
     CProfileScope profile(*this, PROFILE_PLAYERS);
     GetPlayerPool()->Process();
+}
+
+void CCore::ProcessVehicles()
+{
+    if (!GetVehiclePool())
+        return;
+    CProfileScope profile(*this, PROFILE_VEHICLES);
+    GetVehiclePool()->Process();
 }

@@ -6,6 +6,7 @@
 #include "network/Network.h"
 #include "plugin/TableLog.h"
 #include "world/Player.h"
+#include "world/Vehicle.h"
 
 #include <utility>
 
@@ -269,4 +270,48 @@ void CCoreWorldHost::CreateExplosionOnVehicle(i32 /*nVehicleId*/, i32 /*nType*/,
 i32 CCoreWorldHost::GetVehicleModel(i32 /*nVehicleId*/) const
 {
     return -1;
+}
+
+void CCoreWorldHost::NotifyVehicleUpdate(CVehicle* pVehicle, i32 nType)
+{
+    RaiseForPlugins(&CPluginManager::NotifyVehicleUpdate, pVehicle, nType);
+}
+
+void CCoreWorldHost::NotifyVehicleExplode(CVehicle* pVehicle)
+{
+    RaiseForPlugins(&CPluginManager::NotifyVehicleExplode, pVehicle);
+}
+
+void CCoreWorldHost::NotifyVehicleRespawn(CVehicle* pVehicle)
+{
+    RaiseForPlugins(&CPluginManager::NotifyVehicleRespawn, pVehicle);
+}
+
+bool CCoreWorldHost::NotifyPlayerRequestEnterVehicle(CPlayer* pPlayer, CVehicle* pVehicle, i32 nSeat)
+{
+    return !g_pPluginManager || g_pPluginManager->NotifyPlayerRequestEnterVehicle(pPlayer, pVehicle, nSeat);
+}
+
+void CCoreWorldHost::NotifyPlayerEnterVehicle(CPlayer* pPlayer, CVehicle* pVehicle, i32 nSeat)
+{
+    RaiseForPlugins(&CPluginManager::NotifyPlayerEnterVehicle, pPlayer, pVehicle, nSeat);
+}
+
+void CCoreWorldHost::NotifyPlayerExitVehicle(CPlayer* pPlayer, CVehicle* pVehicle)
+{
+    RaiseForPlugins(&CPluginManager::NotifyPlayerExitVehicle, pPlayer, pVehicle);
+}
+
+f32 CCoreWorldHost::GetVehicleRespawnHeight() const
+{
+    return m_Core.GetVehicleRespawnHeight();
+}
+
+// Through the function table like a plugin's line, so it is formatted and cut the same way.
+void CCoreWorldHost::SendClientMessageToAll(u32 dwColour, const char* szText)
+{
+    if (g_PluginFuncs && g_PluginFuncs->SendClientMessage)
+        g_PluginFuncs->SendClientMessage(-1, dwColour, "%s", szText ? szText : "");
+    else
+        m_Core.SendClientMessage(nullptr, dwColour, szText ? szText : "");
 }

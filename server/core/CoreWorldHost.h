@@ -62,6 +62,15 @@ public:
     void CreateExplosion(i32 nWorld, i32 nType, f32 x, f32 y, f32 z, CPlayer* pResponsible, u8 byFlag) override;
     void CreateExplosionOnVehicle(i32 nVehicleId, i32 nType, f32 x, f32 y, f32 z, CPlayer* pResponsible) override;
     i32 GetVehicleModel(i32 nVehicleId) const override;
+    // Vehicles.
+    void NotifyVehicleUpdate(CVehicle* pVehicle, i32 nType) override;
+    void NotifyVehicleExplode(CVehicle* pVehicle) override;
+    void NotifyVehicleRespawn(CVehicle* pVehicle) override;
+    bool NotifyPlayerRequestEnterVehicle(CPlayer* pPlayer, CVehicle* pVehicle, i32 nSeat) override;
+    void NotifyPlayerEnterVehicle(CPlayer* pPlayer, CVehicle* pVehicle, i32 nSeat) override;
+    void NotifyPlayerExitVehicle(CPlayer* pPlayer, CVehicle* pVehicle) override;
+    f32 GetVehicleRespawnHeight() const override;
+    void SendClientMessageToAll(u32 dwColour, const char* szText) override;
 
 private:
     CCore& m_Core;

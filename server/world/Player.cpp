@@ -9,6 +9,7 @@
 #include "world/PlayerPool.h"
 #include "world/RadioStreamPool.h"
 #include "world/Streamer.h"
+#include "world/VehiclePool.h"
 #include "world/WeaponDataRules.h"
 #include "world/World.h"
 #include "world/WorldHost.h"
@@ -100,7 +101,7 @@ void CPlayer::InitFields(const char* szName, const char* szUniqueId, const char*
 }
 
 // The new client learns the world, then everybody else learns about it. Each table sends only what
-// it holds; the handling rules join after the weapon-data rules when vehicles come.
+// it holds.
 void CPlayer::SendJoinData()
 {
     IWorldHost* pHost = GetHost();
@@ -116,7 +117,8 @@ void CPlayer::SendJoinData()
         pWorld->GetStreamer()->SendHiddenMapObjects(this);
     m_pPool->SendAllJoinInfoTo(this);
     SendWeaponDataRulesToPlayer(this);
-
+    if (pWorld && pWorld->GetVehiclePool())
+        pWorld->GetVehiclePool()->SendHandlingToPlayer(this);
     SendMarkersToPlayer(this);
     SendKeyBindsToPlayer(m_bySlot);
     if (pWorld && pWorld->GetRadioStreamPool())

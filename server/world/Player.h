@@ -206,7 +206,8 @@ public:
     u32 GetAcknowledgedCounter() const { return m_dwAckCounter; }
     /// Stores the state and raises the state-change notice on every call.
     void SetState(i32 nState);
-    /// Out of the vehicle it is in or entering (the exit notice when asked); nothing when in none.
+    /// Out of the vehicle it is in or entering (the exit notice when asked); nothing when in none
+    /// but the reset of its entry fields (PlayerVehicleEntry.cpp).
     void RemoveFromVehicle(bool bNotify);
     bool IsSpawnPending() const { return m_bSpawnPending != 0; }
     bool IsEnteringHold() const { return m_bEnteringHold != 0; }
@@ -359,6 +360,22 @@ public:
     /// Start of every intake: the sync time, and the end of the away state.
     void UpdateSyncTime();
     void SetEnteringVehicle(u8 bValue) { m_bEnteringHold = bValue; }
+
+    // Entering and leaving vehicles (PlayerVehicleEntry.cpp).
+    /// The vehicle being entered or sat in; null for none.
+    CVehicle* GetVehicle() const;
+    /// A client's request (forced 0, handler of 170) or a plugin's (forced 1): a VehicleEnterError.
+    u8 RequestEnterVehicle(u16 wVehicleId, u8 byCodeA, u8 byCodeB, u8 bySelector, u8 bForced);
+    /// The plugin's entry: 1 accepted, 0 or less refused; seat 0 the driver, 1 to 3 passenger seats 0 to 2.
+    i32 PutInVehicle(CVehicle* pVehicle, i32 nSeat, i32 nEject, i32 nDirect);
+    /// The driver and passenger sync intake completes a reservation; false when it put the player on foot.
+    bool CompleteDriverEntry(CVehicle* pVehicle);
+    bool CompletePassengerEntry(CVehicle* pVehicle, u32 nSeat);
+    /// 162 about this player to the receiver; to this player itself also the radio and its lock.
+    void SendEnterVehicle(CPlayer* pReceiver, u16 wVehicleId, u8 byCodeA, u8 byCodeB, u8 bySelector) const;
+    u32 GetEntryDeadline() const { return m_dwEntryDeadline; }
+    u8 GetEntryDoor() const { return m_byEntryDoor; }
+    u32 GetEnteringHoldEnd() const { return m_dwEnteringHoldEnd; }
 
     // Chat, private messages, commands and the client's reports (PlayerChat.cpp). The texts are the
     // handlers' terminated, capped buffers.

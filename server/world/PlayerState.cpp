@@ -70,16 +70,3 @@ void CPlayer::SetState(i32 nState)
     if (IWorldHost* pHost = GetHost())
         pHost->NotifyPlayerStateChange(this, nOld, nState);
 }
-
-// Vehicles are not in the world yet: a player is never in or entering one, so there is nothing to
-// leave. The seat fields are still cleared so that a later caller finds the player on foot.
-void CPlayer::RemoveFromVehicle(bool /*bNotify*/)
-{
-    if (m_byInVehicleStatus == 0 && m_wVehicleId == 0)
-        return;
-    m_byInVehicleStatus = 0;
-    m_wVehicleId = 0;
-    m_wOccupiedVehicle = 0;
-    m_bySeat = PLAYER_NO_SLOT;
-    m_dwEntryDeadline = 0;
-}

@@ -1,6 +1,6 @@
-// What the streamer and the sync intake need of the entities besides players. The pools of vehicles,
-// pickups, objects and checkpoints implement these when they come; until then the world has none, and
-// every lookup answers null.
+// What the streamer and the sync intake need of the entities besides players. The vehicle pool
+// implements these; the pools of pickups, objects and checkpoints will when they come, and until then
+// every lookup of those kinds answers null.
 #pragma once
 
 #include "math/Quaternion.h"
@@ -39,12 +39,13 @@ public:
     virtual u8 GetPassengerSlot(u32 nSeat) const = 0;
     /// The sync source's slot, or 255.
     virtual u8 GetSyncSource() const = 0;
-    /// 0 none, 4 a nearby player (the kinds the unoccupied search may change).
-    virtual u8 GetSyncType() const = 0;
+    /// 0 none, 1 driver, 3 passenger, 4 a nearby player (the unoccupied search changes only 0 and 4).
+    virtual u32 GetSyncType() const = 0;
     virtual void ElectSyncSource() = 0;
     virtual void ClearSyncSource() = 0;
-    /// Offers the nearest player that streams it (255 at distance 100 for none).
-    virtual void ConsiderUnoccupiedSyncSource(u8 bySlot, f32 fDistance) = 0;
+    /// Offers the nearest player that streams it (255 at distance 100 for none); true when the source
+    /// was replaced.
+    virtual bool ConsiderUnoccupiedSyncSource(i32 nCandidate, f32 fDistance) = 0;
 };
 
 /// An object: what a surfing player stands on.

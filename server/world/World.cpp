@@ -4,6 +4,7 @@
 #include "world/PlayerPool.h"
 #include "world/RadioStreamPool.h"
 #include "world/Streamer.h"
+#include "world/VehiclePool.h"
 
 CWorld::CWorld(IWorldHost* pHost) : m_pHost(pHost), m_Clock(pHost)
 {
@@ -20,6 +21,15 @@ void CWorld::CreatePlayerPool()
         m_pPlayerPool.reset(new CPlayerPool(this));
 }
 
+void CWorld::CreateVehiclePool()
+{
+    if (m_pVehiclePool)
+        return;
+    m_pVehiclePool.reset(new CVehiclePool(this));
+    if (m_pStreamer)
+        m_pStreamer->SetVehicleSource(m_pVehiclePool.get());
+}
+
 void CWorld::CreateStreamer(u32 dwPlayerCycleInterval, u32 dwVehicleCycleInterval)
 {
     if (m_pStreamer)
@@ -27,6 +37,7 @@ void CWorld::CreateStreamer(u32 dwPlayerCycleInterval, u32 dwVehicleCycleInterva
     m_pStreamer.reset(new CStreamer(dwPlayerCycleInterval, dwVehicleCycleInterval));
     m_pStreamer->SetHost(m_pHost);
     m_pStreamer->SetPlayerPool(m_pPlayerPool.get());
+    m_pStreamer->SetVehicleSource(m_pVehiclePool.get());
 }
 
 void CWorld::CreateRadioStreamPool()
@@ -37,9 +48,15 @@ void CWorld::CreateRadioStreamPool()
 
 void CWorld::DestroyAll()
 {
-    // Departing players still leave their grid cells, so the streamer goes last.
+    // Vehicles go first, so their occupants still hear they left; departing players still leave their
+    // grid cells, so the streamer goes last.
+    if (m_pVehiclePool)
+        m_pVehiclePool->DeleteAll();
     if (m_pPlayerPool)
         m_pPlayerPool->DeleteAll();
+    if (m_pStreamer)
+        m_pStreamer->SetVehicleSource(nullptr);
+    m_pVehiclePool.reset();
     m_pPlayerPool.reset();
     m_pStreamer.reset();
     m_pRadioStreamPool.reset();

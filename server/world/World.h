@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/Types.h"
+#include "world/VehicleModelTable.h"
 #include "world/WorldClock.h"
 
 #include <memory>
@@ -12,7 +13,6 @@ class CPickupPool;
 class CPlayerPool;
 class CRadioStreamPool;
 class CStreamer;
-class CVehicleModelTable;
 class CVehiclePool;
 class IWorldHost;
 
@@ -29,10 +29,11 @@ public:
 
     /// Start-up steps; each makes its object once.
     void CreatePlayerPool();
+    void CreateVehiclePool();
     void CreateStreamer(u32 dwPlayerCycleInterval, u32 dwVehicleCycleInterval);
     void CreateRadioStreamPool();
-    /// Deletes every player (their departures are still sent), then the pools, then the streamer and
-    /// the radio streams.
+    /// Destroys every vehicle, then every player (their departures are still sent), then the pools,
+    /// the streamer and the radio streams.
     void DestroyAll();
 
     IWorldHost* GetHost() const { return m_pHost; }
@@ -40,18 +41,22 @@ public:
     const CWorldClock& GetClock() const { return m_Clock; }
     // The owned objects (null until their subsystems exist).
     CPlayerPool* GetPlayerPool() const { return m_pPlayerPool.get(); }
-    CVehiclePool* GetVehiclePool() const { return nullptr; }
+    CVehiclePool* GetVehiclePool() const { return m_pVehiclePool.get(); }
     CObjectPool* GetObjectPool() const { return nullptr; }
     CPickupPool* GetPickupPool() const { return nullptr; }
     CCheckpointPool* GetCheckpointPool() const { return nullptr; }
     CRadioStreamPool* GetRadioStreamPool() const { return m_pRadioStreamPool.get(); }
     CStreamer* GetStreamer() const { return m_pStreamer.get(); }
-    CVehicleModelTable* GetVehicleModelTable() const { return nullptr; }
+    /// The custom vehicle models; filled at start-up, before any vehicle exists.
+    CVehicleModelTable* GetVehicleModelTable() { return &m_VehicleModels; }
+    const CVehicleModelTable* GetVehicleModelTable() const { return &m_VehicleModels; }
 
 private:
     IWorldHost* m_pHost;
     CWorldClock m_Clock;
+    CVehicleModelTable m_VehicleModels;
     std::unique_ptr<CPlayerPool> m_pPlayerPool;
+    std::unique_ptr<CVehiclePool> m_pVehiclePool;
     std::unique_ptr<CStreamer> m_pStreamer;
     std::unique_ptr<CRadioStreamPool> m_pRadioStreamPool;
 };

@@ -7,11 +7,13 @@
 #include "platform/Types.h"
 
 class CPlayer;
+class CVehicle;
 struct CPlayerClass;
 
 /// The pool codes the world's own tables report their changes under.
 enum WorldPoolType : i32
 {
+    WORLD_POOL_VEHICLES = 1,
     WORLD_POOL_RADIO_STREAM = 4,
     WORLD_POOL_MARKER = 7,
 };
@@ -117,4 +119,19 @@ public:
     virtual void CreateExplosionOnVehicle(i32 nVehicleId, i32 nType, f32 x, f32 y, f32 z, CPlayer* pResponsible) = 0;
     /// The vehicle's model; -1 when there is no such vehicle.
     virtual i32 GetVehicleModel(i32 nVehicleId) const = 0;
+
+    // Vehicles: the plugins' vehicle and entry events, and the settings the vehicles follow.
+    /// 0 driver sync, 1 unoccupied sync, 2 position, 4 health, 5 colours, 6 rotation.
+    virtual void NotifyVehicleUpdate(CVehicle* pVehicle, i32 nType) = 0;
+    virtual void NotifyVehicleExplode(CVehicle* pVehicle) = 0;
+    virtual void NotifyVehicleRespawn(CVehicle* pVehicle) = 0;
+    /// False once any plugin refuses the entry; seat 0 the driver, n + 1 passenger seat n.
+    virtual bool NotifyPlayerRequestEnterVehicle(CPlayer* pPlayer, CVehicle* pVehicle, i32 nSeat) = 0;
+    virtual void NotifyPlayerEnterVehicle(CPlayer* pPlayer, CVehicle* pVehicle, i32 nSeat) = 0;
+    virtual void NotifyPlayerExitVehicle(CPlayer* pPlayer, CVehicle* pVehicle) = 0;
+    /// Above this height (and below -50) an unused vehicle respawns.
+    virtual f32 GetVehicleRespawnHeight() const = 0;
+    /// A coloured client message line (203) to every player, through the plugin function table's
+    /// client-message function.
+    virtual void SendClientMessageToAll(u32 dwColour, const char* szText) = 0;
 };

@@ -102,7 +102,7 @@ public:
     u8 GetDriverSlot() const override { return m_byDriver; }
     u8 GetPassengerSlot(u32 nSeat) const override { return nSeat < 8 ? m_bySeats[nSeat] : STREAMED_NO_SLOT; }
     u8 GetSyncSource() const override { return m_bySource; }
-    u8 GetSyncType() const override { return m_bySyncType; }
+    u32 GetSyncType() const override { return m_bySyncType; }
     void ElectSyncSource() override
     {
         ++m_nElections;
@@ -110,7 +110,11 @@ public:
             m_fnOnElect();
     }
     void ClearSyncSource() override { m_bySource = STREAMED_NO_SLOT; }
-    void ConsiderUnoccupiedSyncSource(u8 bySlot, f32 fDistance) override { m_Offers.push_back({bySlot, fDistance}); }
+    bool ConsiderUnoccupiedSyncSource(i32 nSlot, f32 fDistance) override
+    {
+        m_Offers.push_back({(u8)nSlot, fDistance});
+        return false;
+    }
 
     u8 m_byDriver = STREAMED_NO_SLOT;
     u8 m_bySeats[8] = {255, 255, 255, 255, 255, 255, 255, 255};

@@ -96,10 +96,10 @@ public:
     u8 GetDriverSlot() const override { return STREAMED_NO_SLOT; }
     u8 GetPassengerSlot(u32) const override { return STREAMED_NO_SLOT; }
     u8 GetSyncSource() const override { return STREAMED_NO_SLOT; }
-    u8 GetSyncType() const override { return 0; }
+    u32 GetSyncType() const override { return 0; }
     void ElectSyncSource() override {}
     void ClearSyncSource() override {}
-    void ConsiderUnoccupiedSyncSource(u8, f32) override {}
+    bool ConsiderUnoccupiedSyncSource(i32, f32) override { return false; }
 };
 
 class CFakeObject : public CFakeSurface<IStreamedObject>

@@ -40,6 +40,14 @@ public:
     void NotifyPlayerClientFlagOn(CPlayer*) override {}
     void NotifyPlayerClientFlagOff(CPlayer*) override {}
     void SendClientMessage(CPlayer*, u32, const char*) override {}
+    void NotifyVehicleUpdate(CVehicle*, i32) override {}
+    void NotifyVehicleExplode(CVehicle*) override {}
+    void NotifyVehicleRespawn(CVehicle*) override {}
+    bool NotifyPlayerRequestEnterVehicle(CPlayer*, CVehicle*, i32) override { return true; }
+    void NotifyPlayerEnterVehicle(CPlayer*, CVehicle*, i32) override {}
+    void NotifyPlayerExitVehicle(CPlayer*, CVehicle*) override {}
+    f32 GetVehicleRespawnHeight() const override { return 200.0f; }
+    void SendClientMessageToAll(u32, const char*) override {}
     void LogTableMessage(const char*) override {}
     bool IsAntiCheatDisabled() const override { return false; }
     bool GetUseClasses() const override { return true; }

@@ -1,0 +1,62 @@
+// The vehicle pool: ids 1 to 1000, the lowest free id first, and the vehicles' per-frame pass.
+#include "world/VehiclePool.h"
+
+#include "world/PlayerPool.h"
+#include "world/Streamer.h"
+#include "world/VehicleModelTable.h"
+#include "world/World.h"
+#include "world/WorldHost.h"
+
+// The notices go through the world's host, so the pool carries no notice function of its own.
+CVehiclePool::CVehiclePool(CWorld* pWorld) : CEntityPool(WORLD_POOL_VEHICLES, nullptr), m_pWorld(pWorld)
+{
+}
+
+CVehiclePool::~CVehiclePool()
+{
+    DeleteAll();
+}
+
+IWorldHost* CVehiclePool::GetHost() const
+{
+    return m_pWorld ? m_pWorld->GetHost() : nullptr;
+}
+
+CStreamer* CVehiclePool::GetStreamer() const
+{
+    return m_pWorld ? m_pWorld->GetStreamer() : nullptr;
+}
+
+CPlayerPool* CVehiclePool::GetPlayerPool() const
+{
+    return m_pWorld ? m_pWorld->GetPlayerPool() : nullptr;
+}
+
+const CVehicleModelTable* CVehiclePool::GetModelTable() const
+{
+    return m_pWorld ? m_pWorld->GetVehicleModelTable() : nullptr;
+}
+
+i32 CVehiclePool::Create(i32 nModel, i32 nWorld, f32 x, f32 y, f32 z, f32 fAngle, i32 nColour1, i32 nColour2)
+{
+    const CVehicleModelTable* pModels = GetModelTable();
+    if (!pModels || !pModels->IsValidModel(nModel))
+        return -1;
+    i32 nId = CEntityPool::Create(this, (u16)nModel, nWorld, x, y, z, fAngle, (u8)nColour1, (u8)nColour2);
+    if (nId < 0)
+        return -1;
+    if (IWorldHost* pHost = GetHost())
+        pHost->NotifyEntityPoolChange(WORLD_POOL_VEHICLES, nId, 0);
+    return nId;
+}
+
+void CVehiclePool::NotifyDeleted(i32 nId) const
+{
+    if (IWorldHost* pHost = GetHost())
+        pHost->NotifyEntityPoolChange(WORLD_POOL_VEHICLES, nId, 1);
+}
+
+void CVehiclePool::ForEachStreamed(void (*pfnVisit)(IStreamedVehicle* pEntity, void* pContext), void* pContext)
+{
+    ForEachSnapshot([pfnVisit, pContext](CVehicle* pVehicle) { pfnVisit(pVehicle, pContext); });
+}
