@@ -14,6 +14,7 @@
 #include "core/handlers/ShotHandlers.h"
 #include "core/handlers/SpawnHandlers.h"
 #include "core/handlers/SyncHandlers.h"
+#include "core/handlers/VehicleHandlers.h"
 
 /// A catalogue row's handler and running rule.
 struct HandlerColumn
@@ -34,7 +35,7 @@ CLIENT_HANDLER(ID_ONFOOT_SYNC, HandleOnFootSync, HandlerWhen::WhileRunning)
 CLIENT_HANDLER(ID_AIM_SYNC, HandleAimSync, HandlerWhen::WhileRunning)
 CLIENT_HANDLER(ID_DRIVER_SYNC, HandleDriverSync, HandlerWhen::WhileRunning)
 CLIENT_HANDLER(ID_PASSENGER_SYNC, HandlePassengerSync, HandlerWhen::WhileRunning)
-CLIENT_HANDLER(ID_UNOCCUPIED_SYNC, nullptr, HandlerWhen::WhileRunning)
+CLIENT_HANDLER(ID_UNOCCUPIED_SYNC, HandleUnoccupiedSync, HandlerWhen::WhileRunning)
 CLIENT_HANDLER(ID_JOIN_REQUEST, HandleJoinRequest, HandlerWhen::Always)
 CLIENT_HANDLER(ID_KEY_BIND_EVENT, HandleKeyBindPacket, HandlerWhen::Always)
 CLIENT_HANDLER(ID_QUIT, HandleQuit, HandlerWhen::Always)
@@ -62,5 +63,10 @@ CLIENT_HANDLER(ID_BULLET_FIRED, HandleBulletFired, HandlerWhen::Always)
 CLIENT_HANDLER(ID_PROJECTILE_FIRED, HandleProjectileFired, HandlerWhen::Always)
 CLIENT_HANDLER(ID_PROJECTILE_EXPLODED, HandleProjectileExploded, HandlerWhen::Always)
 CLIENT_HANDLER(ID_WEAPON_REMOVED, HandleWeaponRemoved, HandlerWhen::Always)
+CLIENT_HANDLER(ID_ENTER_VEHICLE_REQUEST, HandleEnterVehicleRequest, HandlerWhen::Always)
+CLIENT_HANDLER(ID_ENTER_VEHICLE_DONE, HandleEnterVehicleDone, HandlerWhen::Always)
+CLIENT_HANDLER(ID_VEHICLE_WRECKED, HandleVehicleWrecked, HandlerWhen::Always)
+CLIENT_HANDLER(ID_VEHICLE_FLAG_REPORT, HandleVehicleFlagReport, HandlerWhen::Always)
+CLIENT_HANDLER(ID_VEHICLE_RADIO_CHANGE, HandleVehicleRadioChange, HandlerWhen::Always)
 
 #undef CLIENT_HANDLER

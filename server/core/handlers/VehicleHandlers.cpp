@@ -1,0 +1,97 @@
+#include "core/handlers/VehicleHandlers.h"
+
+#include "core/handlers/HandlerSender.h"
+
+#include "messages/SyncMessages.h"
+#include "network/MessageReader.h"
+#include "world/Vehicle.h"
+#include "world/VehiclePool.h"
+
+namespace
+{
+CVehicle* FindVehicle(u16 wVehicleId)
+{
+    CVehiclePool* pPool = g_pCore ? g_pCore->GetVehiclePool() : nullptr;
+    return pPool ? pPool->Get(wVehicleId) : nullptr;
+}
+} // namespace
+
+void HandleUnoccupiedSync(i32 nSlot, i32 /*nMessageId*/, const u8* pData, u32 nLength)
+{
+    CMessageReader reader(pData, nLength);
+    u16 wVehicleId = 0;
+    u16 wRespawnCount = 0;
+    alignas(4) VehicleSyncData record;
+    if (!reader.ReadU16(wVehicleId, "vehicle id") || !reader.ReadU16(wRespawnCount, "respawn count") ||
+        !ReadVehicleSyncData(reader, record))
+        return;
+    CVehicle* pVehicle = FindVehicle(wVehicleId);
+    // A record made before a respawn the client had not seen yet is stale.
+    if (!FindSlotPlayer(nSlot) || !pVehicle || pVehicle->GetRespawnCount() != wRespawnCount)
+        return;
+    CEntityLock lock(pVehicle);
+    pVehicle->ProcessSync(nSlot, &record);
+}
+
+void HandleEnterVehicleRequest(i32 nSlot, i32 /*nMessageId*/, const u8* pData, u32 nLength)
+{
+    CMessageReader reader(pData, nLength);
+    u16 wVehicleId = 0;
+    u8 byCodeA = 0;
+    u8 byCodeB = 0;
+    u8 bySelector = 0;
+    if (!reader.ReadU16(wVehicleId, "vehicle id") || !reader.ReadU8(byCodeA, "code a") ||
+        !reader.ReadU8(byCodeB, "code b") || !reader.ReadU8(bySelector, "seat selector"))
+        return;
+    WithLockedSender(nSlot, [&](CPlayer* pPlayer) {
+        pPlayer->RequestEnterVehicle(wVehicleId, byCodeA, byCodeB, bySelector, 0);
+    });
+}
+
+void HandleEnterVehicleDone(i32 nSlot, i32 /*nMessageId*/, const u8* /*pData*/, u32 /*nLength*/)
+{
+    if (CPlayer* pPlayer = FindSlotPlayer(nSlot))
+        pPlayer->SetEnteringVehicle(0);
+}
+
+void HandleVehicleWrecked(i32 nSlot, i32 /*nMessageId*/, const u8* pData, u32 nLength)
+{
+    CMessageReader reader(pData, nLength);
+    u16 wVehicleId = 0;
+    u32 dwUnused = 0;
+    u8 byUnused = 0;
+    if (!reader.ReadU16(wVehicleId, "vehicle id") || !reader.ReadU32(dwUnused, "value") ||
+        !reader.ReadU8(byUnused, "flag"))
+        return;
+    CVehicle* pVehicle = FindVehicle(wVehicleId);
+    if (!pVehicle)
+        return;
+    // Only the sync source can wreck it; Explode checks that.
+    CEntityLock lock(pVehicle);
+    pVehicle->Explode(FindSlotPlayer(nSlot) ? nSlot : -1, false);
+}
+
+void HandleVehicleFlagReport(i32 nSlot, i32 /*nMessageId*/, const u8* pData, u32 nLength)
+{
+    CMessageReader reader(pData, nLength);
+    u16 wVehicleId = 0;
+    u8 byOn = 0;
+    if (!reader.ReadU16(wVehicleId, "vehicle id") || !reader.ReadU8(byOn, "on"))
+        return;
+    CVehicle* pVehicle = FindVehicle(wVehicleId);
+    if (FindSlotPlayer(nSlot) && pVehicle && pVehicle->GetSyncSource() == (u32)nSlot)
+        pVehicle->SetOption5(byOn != 0);
+}
+
+void HandleVehicleRadioChange(i32 nSlot, i32 /*nMessageId*/, const u8* pData, u32 nLength)
+{
+    CMessageReader reader(pData, nLength);
+    u16 wVehicleId = 0;
+    u8 byStation = 0;
+    if (!reader.ReadU16(wVehicleId, "vehicle id") || !reader.ReadU8(byStation, "station"))
+        return;
+    CPlayer* pPlayer = FindSlotPlayer(nSlot);
+    CVehicle* pVehicle = FindVehicle(wVehicleId);
+    if (pPlayer && pVehicle)
+        pVehicle->SetRadio(byStation, pPlayer);
+}
