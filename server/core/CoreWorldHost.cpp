@@ -79,6 +79,7 @@ void CCoreWorldHost::NotifyPlayerNameChange(CPlayer* pPlayer, const char* szOldN
 // The world names the tables' pool types without the plugin header; they are the plugins' numbers.
 static_assert((i32)WORLD_POOL_RADIO_STREAM == (i32)EntityPoolType::RadioStream, "radio stream pool type");
 static_assert((i32)WORLD_POOL_MARKER == (i32)EntityPoolType::Marker, "marker pool type");
+static_assert((i32)WORLD_POOL_VEHICLES == (i32)EntityPoolType::Vehicle, "vehicle pool type");
 
 void CCoreWorldHost::NotifyEntityPoolChange(i32 nPoolType, i32 nId, u8 bDeleted)
 {

@@ -1,5 +1,5 @@
-// A vehicle's life after construction: the per-frame pass with its respawn rules, the respawn, the
-// explosion and the options.
+// A vehicle's life after construction: the per-frame pass with its respawn rules, the respawn and the
+// explosion.
 #include "world/Vehicle.h"
 
 #include "world/VehiclePool.h"
@@ -19,16 +19,4 @@ void CVehicle::Respawn()
 bool CVehicle::Explode(i32 /*nSlot*/, bool /*bForced*/)
 {
     return false;
-}
-
-void CVehicle::SetLocked(bool bLocked)
-{
-    if (!IsMarkedForDelete())
-        m_bLocked = bLocked ? 1 : 0;
-}
-
-void CVehicle::SetOptionBit(u8 byBit, bool bOn)
-{
-    (void)byBit;
-    (void)bOn;
 }

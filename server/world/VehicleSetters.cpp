@@ -59,3 +59,11 @@ void CVehicle::SendColours(CPlayer* /*pPlayer*/) const {}
 void CVehicle::SendHealth(CPlayer* /*pPlayer*/) const {}
 void CVehicle::SendFlags(CPlayer* /*pPlayer*/) const {}
 void CVehicle::SendRadio(CPlayer* /*pPlayer*/) const {}
+
+void CVehicle::SetLocked(bool bLocked)
+{
+    if (!IsMarkedForDelete())
+        m_bLocked = bLocked ? 1 : 0;
+}
+
+void CVehicle::SetOptionBit(u8 /*byBit*/, bool /*bOn*/) {}

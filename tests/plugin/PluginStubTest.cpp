@@ -59,14 +59,16 @@ const std::set<std::string> kBuiltSlots = {
     "SetPlayerHeading", "GetPlayerHeading", "GetPlayerAimPosition", "GetPlayerAimDirection", "IsPlayerSyncBit0",
     "IsPlayerSyncBit1", "GetPlayerAction", "GetPlayerGameKeys", "GetPlayerStandingOnVehicle",
     "GetPlayerStandingOnObject",
-    // out of the vehicle, in-vehicle status, seat and vehicle id: 142 to 145
-    "RemovePlayerFromVehicle", "GetPlayerInVehicleStatus", "GetPlayerInVehicleSlot", "GetPlayerVehicleId",
+    // into and out of the vehicle, in-vehicle status, seat and vehicle id: 141 to 145
+    "PutPlayerInVehicle", "RemovePlayerFromVehicle", "GetPlayerInVehicleStatus", "GetPlayerInVehicleSlot", "GetPlayerVehicleId",
     // weapons: 146 to 155
     "GivePlayerWeapon", "SetPlayerWeapon", "GetPlayerWeapon", "GetPlayerWeaponAmmo", "SetPlayerWeaponSlot",
     "GetPlayerWeaponSlot", "GetPlayerWeaponAtSlot", "GetPlayerAmmoAtSlot", "RemovePlayerWeapon",
     "RemoveAllPlayerWeapons",
     // redirect and the other kinds' existence: 165, 166
     "RedirectPlayerToServer", "CheckEntityExists",
+    // vehicles: 167, 168
+    "CreateVehicle", "DeleteVehicle",
 };
 
 // The six creating functions fail with -1; every other integer with 0.

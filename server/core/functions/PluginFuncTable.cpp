@@ -23,6 +23,7 @@ void FillPluginFuncs(PluginFuncs* pFuncs)
     BindPlayerWeaponPluginFuncs(pFuncs);
     BindPlayerRedirectPluginFuncs(pFuncs);
     BindEntityPluginFuncs(pFuncs);
+    BindVehiclePluginFuncs(pFuncs);
 }
 
 const PluginFuncs* GetFilledPluginFuncs()

@@ -48,7 +48,7 @@ void BindPlayerStatePluginFuncs(PluginFuncs* pFuncs);
 /// Slots 126 to 132, 135 to 140, 160 and 161: position, speed, heading, aim, sync bits, action, keys,
 /// what the player stands on.
 void BindPlayerPositionPluginFuncs(PluginFuncs* pFuncs);
-/// Slots 142 to 145: out of the vehicle, in-vehicle status, seat, vehicle id.
+/// Slots 141 to 145: into and out of a vehicle, in-vehicle status, seat, vehicle id.
 void BindPlayerVehicleSeatPluginFuncs(PluginFuncs* pFuncs);
 /// Slots 146 to 155: weapons.
 void BindPlayerWeaponPluginFuncs(PluginFuncs* pFuncs);
@@ -56,3 +56,5 @@ void BindPlayerWeaponPluginFuncs(PluginFuncs* pFuncs);
 void BindPlayerRedirectPluginFuncs(PluginFuncs* pFuncs);
 /// Slot 166: whether an entity of another kind exists.
 void BindEntityPluginFuncs(PluginFuncs* pFuncs);
+/// Slots 167 and 168: creating and deleting vehicles.
+void BindVehiclePluginFuncs(PluginFuncs* pFuncs);

@@ -1,5 +1,5 @@
-// Table slots 142 to 145: taking a player out of its vehicle, and which vehicle and seat it is in or
-// entering. (Slot 141, the entry itself, comes with the vehicles.)
+// Table slots 141 to 145: putting a player into a vehicle or taking it out, and which vehicle and seat
+// it is in or entering.
 #include "core/functions/PluginFuncTable.h"
 
 #include "core/Core.h"
@@ -7,8 +7,24 @@
 #include "refcounter/EntityLock.h"
 #include "world/Player.h"
 #include "world/PlayerPool.h"
+#include "world/VehiclePool.h"
 
 #include <cstdint>
+
+// Seats 0 to 8 pass; the entry itself refuses those it has no request for.
+static PluginError Plugin_PutPlayerInVehicle(int32_t playerId, int32_t vehicleId, int32_t seat, uint8_t eject,
+                                             uint8_t direct)
+{
+    PLUGIN_REQUIRE_ENTITY(pPlayer, GetPlayerPool, playerId, SetPluginError);
+    CVehicle* pVehicle = FindPluginEntity(g_pCore->GetVehiclePool(), vehicleId);
+    if (!pVehicle)
+        return SetPluginError(PluginError::NoSuchEntity);
+    if ((u32)seat > 8u)
+        return SetPluginError(PluginError::ArgumentOutOfRange);
+    if (pPlayer->PutInVehicle(pVehicle, seat, eject, direct) <= 0)
+        return SetPluginError(PluginError::RequestDenied);
+    return ClearPluginError();
+}
 
 // Setting the position where the player already is puts it on foot; both steps call out, so the
 // player is held across them.
@@ -49,6 +65,7 @@ static int32_t Plugin_GetPlayerVehicleId(int32_t playerId)
 
 void BindPlayerVehicleSeatPluginFuncs(PluginFuncs* pFuncs)
 {
+    pFuncs->PutPlayerInVehicle = &Plugin_PutPlayerInVehicle;
     pFuncs->RemovePlayerFromVehicle = &Plugin_RemovePlayerFromVehicle;
     pFuncs->GetPlayerInVehicleStatus = &Plugin_GetPlayerInVehicleStatus;
     pFuncs->GetPlayerInVehicleSlot = &Plugin_GetPlayerInVehicleSlot;
