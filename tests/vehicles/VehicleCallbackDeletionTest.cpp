@@ -187,3 +187,21 @@ TEST_F(VehicleCallbackDeletion, DeletingFromTheDriverSyncNotice)
         Players().DeleteAll();
     }
 }
+
+TEST_F(VehicleCallbackDeletion, DeletingTheVehicleFromItsUnoccupiedSyncNotice)
+{
+    CVehicle* pVehicle = AddVehicle();
+    ASSERT_NE(pVehicle, nullptr);
+    ASSERT_NE(AddPlayer(5, *pVehicle->GetPosition()), nullptr);
+    pVehicle->Respawn(); // a respawn notice is due after the update's
+    pVehicle->ConsiderUnoccupiedSyncSource(5, 2.0f);
+    ASSERT_EQ(pVehicle->GetSyncSource(), 5);
+    VehicleSyncData record{};
+    record.vecPosition = CVector(101.0f, 200.0f, 10.0f);
+    ASSERT_TRUE(pVehicle->ProcessSync(5, &record));
+    m_Host.m_Notices.clear();
+    DeleteOn("update 1 1", {1});
+    FrameAt(START + 10);
+    EXPECT_EQ(Vehicles().Get(1), nullptr);
+    EXPECT_EQ(m_Host.Notices(), (std::vector<std::string>{"update 1 1", "deleted 1"}));
+}
