@@ -226,4 +226,35 @@ TEST_F(VehicleSetterRules, DeletingTheVehicleInsideANoticeEndsTheSetter)
     }
     Collect();
 }
+// A client's radio change counts only from the vehicle's sync source while it is inside, and its own
+// client is not told back; a passenger that does not sync the vehicle changes nothing.
+TEST_F(VehicleSetterRules, OnlyTheSyncingOccupantChangesTheRadioAndIsNotToldBack)
+{
+    CVehicle* v = Vehicle();
+    CPlayer* pDriver = Player(NEAR);
+    CPlayer* pPassenger = Player(VIEWER);
+    ASSERT_EQ(pDriver->PutInVehicle(v, 0, 0, 1), 1);
+    ASSERT_TRUE(pDriver->CompleteDriverEntry(v));
+    ASSERT_EQ(pPassenger->PutInVehicle(v, 1, 0, 1), 1);
+    ASSERT_TRUE(pPassenger->CompletePassengerEntry(v, 0));
+    ASSERT_EQ(v->GetSyncSource(), NEAR);
+    v->SetRadio(2, nullptr);
+    Collect();
+
+    v->SetRadio(5, pPassenger);
+    EXPECT_EQ(v->GetRadio(), 2) << "a passenger that is not the sync source";
+    std::vector<ReceivedList> got = Collect();
+    ExpectReceived(got[NEAR], {}, "driver");
+    ExpectReceived(got[VIEWER], {}, "passenger");
+
+    v->SetRadio(40, pDriver);
+    EXPECT_EQ(v->GetRadio(), 30);
+    got = Collect();
+    ExpectReceived(got[NEAR], {}, "driver, who changed it");
+    ExpectReceived(got[VIEWER], {{250, Bytes({0, 1, 30, 0x00})}}, "passenger");
+
+    // The far player is the sync source of nothing it is in.
+    v->SetRadio(7, Player(FAR));
+    EXPECT_EQ(v->GetRadio(), 30);
+}
 } // namespace
