@@ -325,3 +325,142 @@ TEST_F(VehicleFuncs, ColourOutputsAreRequired)
     }
     EXPECT_EQ(f->GetVehicleColour(1, nullptr, nullptr), PluginError::NullArgument);
 }
+
+namespace
+{
+void ExpectNear(const float* afGot, const CVector& want, const char* szWhat, float fTolerance = 1e-5f)
+{
+    EXPECT_NEAR(afGot[0], want.x, fTolerance) << szWhat;
+    EXPECT_NEAR(afGot[1], want.y, fTolerance) << szWhat;
+    EXPECT_NEAR(afGot[2], want.z, fTolerance) << szWhat;
+}
+} // namespace
+
+// On a vehicle turned a quarter turn about z, a relative vector is turned into the world and read
+// back unchanged; set, add and add-relative each by the table of add and relative.
+TEST_F(VehicleFuncs, RelativeSpeedsTurnWithTheVehicle)
+{
+    const int32_t nId = Create();
+    ASSERT_EQ(nId, 1);
+    const float kQuarter = 1.57079637f;
+    ASSERT_EQ(f->SetVehicleRotationEuler(nId, 0.0f, 0.0f, kQuarter), PluginError::None);
+    float q[4];
+    ASSERT_EQ(f->GetVehicleRotation(nId, &q[0], &q[1], &q[2], &q[3]), PluginError::None);
+    EXPECT_NEAR(q[2], 0.70711f, 1e-5f);
+    EXPECT_NEAR(q[3], 0.70711f, 1e-5f);
+    float e[3];
+    ASSERT_EQ(f->GetVehicleRotationEuler(nId, &e[0], &e[1], &e[2]), PluginError::None);
+    // The z angle comes back through an arc sine at its steepest: float precision gives ~1e-3 there.
+    ExpectNear(e, CVector(0.0f, 0.0f, kQuarter), "euler", 1e-3f);
+
+    typedef PluginError (*SetFn)(int32_t, float, float, float, uint8_t, uint8_t);
+    typedef PluginError (*GetFn)(int32_t, float*, float*, float*, uint8_t);
+    struct
+    {
+        const char* szName;
+        SetFn pfnSet;
+        GetFn pfnGet;
+    } const kinds[] = {{"speed", f->SetVehicleSpeed, f->GetVehicleSpeed},
+                       {"turn speed", f->SetVehicleTurnSpeed, f->GetVehicleTurnSpeed}};
+    struct
+    {
+        u8 byAdd;
+        u8 byRelative;
+        CVector stored; // after (1, 0, 0) on top of (0, 0, 2)
+    } const cases[] = {
+        {0, 0, CVector(1.0f, 0.0f, 0.0f)},
+        {0, 1, CVector(0.0f, 1.0f, 0.0f)},
+        {1, 0, CVector(1.0f, 0.0f, 2.0f)},
+        {1, 1, CVector(0.0f, 1.0f, 2.0f)},
+    };
+    for (const auto& kind : kinds)
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE(std::string(kind.szName) + " add " + std::to_string(c.byAdd) + " relative " +
+                         std::to_string(c.byRelative));
+            ASSERT_EQ(kind.pfnSet(nId, 0.0f, 0.0f, 2.0f, 0, 0), PluginError::None);
+            EXPECT_EQ(kind.pfnSet(nId, 1.0f, 0.0f, 0.0f, c.byAdd, c.byRelative), PluginError::None);
+            float v[3];
+            ASSERT_EQ(kind.pfnGet(nId, &v[0], &v[1], &v[2], 0), PluginError::None);
+            ExpectNear(v, c.stored, "stored");
+            ASSERT_EQ(kind.pfnGet(nId, &v[0], &v[1], &v[2], 7), PluginError::None);
+            ExpectNear(v, CQuaternion(CVector(0.0f, 0.0f, kQuarter)).InverseRotate(c.stored), "relative");
+        }
+    // The spec's example in one line: relative (1, 0, 0) set is (0, 1, 0) stored and (1, 0, 0) read back.
+    ASSERT_EQ(f->SetVehicleSpeed(nId, 1.0f, 0.0f, 0.0f, 0, 1), PluginError::None);
+    float v[3];
+    ASSERT_EQ(f->GetVehicleSpeed(nId, &v[0], &v[1], &v[2], 1), PluginError::None);
+    ExpectNear(v, CVector(1.0f, 0.0f, 0.0f), "read relative");
+}
+
+// What the setters store, as the getters read it: the values the function cuts or the setter keeps.
+TEST_F(VehicleFuncs, SettersStoreWhatTheGettersRead)
+{
+    const int32_t nId = Create();
+    ASSERT_EQ(nId, 1);
+    float q[4];
+    EXPECT_EQ(f->SetVehicleRotation(nId, 0.0f, 0.0f, 0.0f, 2.0f), PluginError::None);
+    ASSERT_EQ(f->GetVehicleRotation(nId, &q[0], &q[1], &q[2], &q[3]), PluginError::None);
+    EXPECT_EQ(q[3], 2.0f) << "not normalised";
+    EXPECT_EQ(f->SetVehicleSpawnRotationEuler(nId, 0.0f, 0.0f, 1.0f), PluginError::None);
+    ASSERT_EQ(f->GetVehicleSpawnRotation(nId, &q[0], &q[1], &q[2], &q[3]), PluginError::None);
+    const CQuaternion spawn(CVector(0.0f, 0.0f, 1.0f));
+    EXPECT_EQ(q[2], spawn.z);
+    EXPECT_EQ(q[3], spawn.w);
+    EXPECT_EQ(f->GetVehicleRotation(nId, &q[0], &q[1], &q[2], &q[3]), PluginError::None);
+    EXPECT_EQ(q[3], 2.0f) << "the spawn rotation is only stored";
+
+    int32_t nColour1 = 0, nColour2 = 0;
+    EXPECT_EQ(f->SetVehicleColour(nId, 257, 3), PluginError::None);
+    EXPECT_EQ(f->GetVehicleColour(nId, &nColour1, &nColour2), PluginError::None);
+    EXPECT_EQ(nColour1, 1);
+    EXPECT_EQ(nColour2, 3);
+    EXPECT_EQ(f->SetVehicleFlagByte(nId, 0x1FF), PluginError::None);
+    EXPECT_EQ(f->GetVehicleFlagByte(nId), 255);
+    EXPECT_EQ(f->SetVehicleRadio(nId, 45), PluginError::None);
+    EXPECT_EQ(f->GetVehicleRadio(nId), 30);
+    EXPECT_EQ(f->SetVehicleRadio(nId, 258), PluginError::None);
+    EXPECT_EQ(f->GetVehicleRadio(nId), 2) << "the low 8 bits, then at most 30";
+
+    EXPECT_EQ(f->SetVehiclePartStatus(nId, 2, 3), PluginError::None);
+    EXPECT_EQ(f->GetVehiclePartStatus(nId, 2), 3);
+    EXPECT_EQ(f->GetVehicleDamageData(nId), 0x30u);
+    EXPECT_EQ(f->SetVehicleTyreStatus(nId, 0, 5), PluginError::None);
+    EXPECT_EQ(f->GetVehicleTyreStatus(nId, 0), 1) << "the state keeps its 2 bits";
+    EXPECT_EQ(f->GetVehicleDamageData(nId), 0x00400030u);
+    EXPECT_EQ(f->SetVehicleTyreStatus(nId, 4, 3), PluginError::None);
+    EXPECT_EQ(f->GetVehicleDamageData(nId), 0xC0400030u);
+
+    EXPECT_EQ(f->SetVehicleWorld(nId, 0), PluginError::None);
+    EXPECT_EQ(f->GetVehicleWorld(nId), 0) << "no minimum here, unlike the creation";
+    EXPECT_EQ(f->SetVehicleWorld(nId, 65536 + 9), PluginError::None);
+    EXPECT_EQ(f->GetVehicleWorld(nId), 9);
+
+    for (int32_t nOption = 0; nOption <= 5; ++nOption)
+    {
+        EXPECT_EQ(f->SetVehicleOption(nId, nOption, 7), PluginError::None) << nOption;
+        EXPECT_EQ(f->GetVehicleOption(nId, nOption), 1) << nOption;
+    }
+    EXPECT_EQ(Vehicles().Get(nId)->GetOptionFlags(), 0x0F);
+    EXPECT_EQ(f->SetVehicleOption(nId, 2, 0), PluginError::None);
+    EXPECT_EQ(f->GetVehicleOption(nId, 2), 0);
+    EXPECT_EQ(Vehicles().Get(nId)->GetOptionFlags(), 0x0E);
+}
+
+// Exploding a wreck succeeds and does nothing; respawning makes it whole again.
+TEST_F(VehicleFuncs, ExplodeTwiceAndRespawn)
+{
+    const int32_t nId = Create();
+    ASSERT_EQ(nId, 1);
+    EXPECT_EQ(f->SetVehicleHealth(nId, 300.0f), PluginError::None);
+    EXPECT_EQ(f->ExplodeVehicle(nId), PluginError::None);
+    EXPECT_EQ(f->IsVehicleWrecked(nId), 1);
+    const u32 dwDue = Vehicles().Get(nId)->GetRespawnDue();
+    EXPECT_EQ(f->ExplodeVehicle(nId), PluginError::None);
+    EXPECT_EQ(Vehicles().Get(nId)->GetRespawnDue(), dwDue) << "the second explosion changes nothing";
+    EXPECT_EQ(f->GetVehicleHealth(nId), 300.0f) << "an explosion leaves the health";
+    EXPECT_EQ(f->RespawnVehicle(nId), PluginError::None);
+    EXPECT_EQ(f->IsVehicleWrecked(nId), 0);
+    EXPECT_EQ(f->GetVehicleHealth(nId), 1000.0f);
+    EXPECT_EQ(Vehicles().Get(nId)->GetRespawnCount(), 1);
+}
