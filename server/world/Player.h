@@ -411,6 +411,10 @@ private:
         IStreamedObject* pObject = nullptr;
     };
     SurfaceRef FindSurface(u16 wSurfId) const;
+    /// During the entering hold: the sync names the reserved vehicle and seat, and completes the
+    /// entry; false drops the sync.
+    bool CompletesHeldDriverEntry(u16 wVehicleId);
+    bool CompletesHeldPassengerEntry(u16 wVehicleId, u8 bySeat);
     /// Takes a reported health (kind 0) or armour (kind 1) unless it rose: a rise is a finding.
     void TakeReportedLevel(u32 nKind, u8& byStored, u8 byReported);
     /// Logs the line and has the pool's pass kick the player.
