@@ -1,10 +1,12 @@
-// A seated driver and the plugin: deleting the vehicle when the driver takes its seat or leaves
+// A seated driver and the plugin: what only the sync source and the occupants receive; deleting the vehicle when the driver takes its seat or leaves
 // it, and kicking the driver inside the vehicle's notices, leave no dangling driver or vehicle.
 #include "VehiclesE2E.h"
 
 #include "math/WireBlock.h"
 #include "messages/SyncRecords.h"
 #include "netclient/LoopbackPump.h"
+
+#include <set>
 
 namespace vehicles_e2e
 {
@@ -33,6 +35,15 @@ ByteVec DriverSync()
     vehicle.fHealth = 1000.0f;
     AppendRecord(payload, vehicle);
     return payload;
+}
+/// Messages of the ids the client received so far, in order.
+std::vector<NetMessage> Only(const CTestClient& client, const std::set<i32>& ids)
+{
+    std::vector<NetMessage> out;
+    for (const NetMessage& message : client.Messages())
+        if (ids.count(message.nId))
+            out.push_back(message);
+    return out;
 }
 } // namespace
 
@@ -77,6 +88,42 @@ protected:
         EXPECT_EQ(m_Server.ExitStatus(), -1);
     }
 };
+
+// Speeds and damage go to the sync source only, the radio to the occupants; the other player, who
+// sees the vehicle too, gets none of them.
+TEST_F(VehicleDriverE2E, TheDriverAloneGetsSpeedsDamageAndRadio)
+{
+    ASSERT_TRUE(SeatB());
+    EXPECT_EQ(Command("source 1"), "[vehicles] source 0 " + Slot(m_B) + " 1");
+    EXPECT_EQ(Command("occupant 1 0"), "[vehicles] occupant 0 " + Slot(m_B));
+    EXPECT_EQ(Command("streamed 1 " + Slot(m_A)), "[vehicles] streamed 0 1");
+    const std::set<i32> kSourceIds = {238, 239, 240, 241, 242, 243, 245, 250};
+    const size_t nBefore = Only(m_B.client, kSourceIds).size();
+    const ByteVec id = U16Bytes(1);
+    const std::vector<Expected> expected = {
+        {238, id + VectorBytes(1.0f, 2.0f, 3.0f)}, {239, id + VectorBytes(0.5f, 0.0f, 0.0f)},
+        {240, id + VectorBytes(0.5f, 0.0f, 0.0f)}, {241, id + VectorBytes(0.0f, 0.0f, 1.0f)},
+        {242, id + VectorBytes(0.0f, 0.0f, 1.0f)}, {243, id + VectorBytes(0.0f, 0.0f, 1.0f)},
+        {245, id + U32Bytes(48)},                  {245, id + U32Bytes(0x30)},
+        {250, id + ByteVec{12, 0x00}},             {250, id + ByteVec{13, 0x00}},
+        {250, id + ByteVec{13, 0x80}},
+    };
+    for (const char* szCommand : {"speed 1 1 2 3 0 0", "speed 1 0.5 0 0 1 0", "speed 1 0.5 0 0 1 1", "turn 1 0 0 1 0 0",
+                                  "turn 1 0 0 1 1 0", "turn 1 0 0 1 1 1", "damage 1 48", "damage 1 48", "part 1 2 3",
+                                  "radio 1 12", "radio 1 13", "radio 1 13", "option 1 3 1"})
+        EXPECT_NE(Command(szCommand), "") << szCommand;
+    PollUntil(kWaitMs, [&] { return Only(m_B.client, kSourceIds).size() >= nBefore + expected.size(); },
+              {&m_A.client, &m_B.client});
+    PollUntil(kQuietMs, [] { return false; }, {&m_A.client, &m_B.client});
+    const std::vector<NetMessage> got = Only(m_B.client, kSourceIds);
+    ASSERT_EQ(got.size(), nBefore + expected.size());
+    for (size_t i = 0; i < expected.size(); ++i)
+    {
+        EXPECT_EQ(got[nBefore + i].nId, expected[i].nId) << i;
+        EXPECT_EQ(got[nBefore + i].payload, expected[i].payload) << i << " id " << expected[i].nId;
+    }
+    EXPECT_TRUE(Only(m_A.client, kSourceIds).empty());
+}
 
 TEST_F(VehicleDriverE2E, DeletingTheVehicleAsTheDriverTakesItsSeat)
 {
