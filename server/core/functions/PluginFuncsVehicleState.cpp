@@ -22,9 +22,12 @@ struct VehicleOption
     VehicleOptionGetFn pfnGet;
 };
 const VehicleOption kVehicleOptions[] = {
-    {&CVehicle::SetLocked, &CVehicle::IsLocked},           {&CVehicle::SetOption1, &CVehicle::GetOption1},
-    {&CVehicle::SetOption2, &CVehicle::GetOption2},        {&CVehicle::SetRadioLocked, &CVehicle::IsRadioLocked},
-    {&CVehicle::SetOption4, &CVehicle::GetOption4},        {&CVehicle::SetOption5, &CVehicle::GetOption5},
+    {&CVehicle::SetLocked, &CVehicle::IsLocked},
+    {&CVehicle::SetOption1, &CVehicle::GetOption1},
+    {&CVehicle::SetOption2, &CVehicle::GetOption2},
+    {&CVehicle::SetRadioLocked, &CVehicle::IsRadioLocked},
+    {&CVehicle::SetOption4, &CVehicle::GetOption4},
+    {&CVehicle::SetOption5, &CVehicle::GetOption5},
 };
 constexpr u32 kVehicleOptionCount = sizeof(kVehicleOptions) / sizeof(kVehicleOptions[0]);
 } // namespace
