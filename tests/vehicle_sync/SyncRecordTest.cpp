@@ -182,3 +182,32 @@ TEST_F(SyncRecord, OnlyTheSourceInsideTheVehicleSyncsIt)
     EXPECT_FALSE(m_pVehicle->IsSyncedBy(Pool().Get(0)));
 }
 } // namespace
+
+namespace
+{
+TEST_F(SyncRecord, APluginsDamageOutlastsSyncForTwoSecondsWhereverTheTickStands)
+{
+    GiveSource(m_pVehicle, VEHICLE_SYNC_NEARBY, 1);
+    struct Step
+    {
+        u32 dwAfter; // since the plugin's change
+        bool bTaken;
+    };
+    const Step kSteps[] = {{0, false}, {1999, false}, {2000, true}, {0x80000010u, true}};
+    for (u32 dwBase : {100000u, 0xFFFFF000u}) // the grace's end wraps past 0 in the second
+    {
+        for (const Step& step : kSteps)
+        {
+            SCOPED_TRACE(std::to_string(dwBase) + " + " + std::to_string(step.dwAfter));
+            m_Host.m_dwTick = dwBase;
+            m_pVehicle->SetDamageData(0x55u);
+            m_Host.m_dwTick = dwBase + step.dwAfter;
+            VehicleSyncData record = Record(CVector(0.0f, 0.0f, 3.0f));
+            record.dwDamage = 0x77u;
+            ASSERT_TRUE(m_pVehicle->ProcessSync(1, &record));
+            EXPECT_EQ(m_pVehicle->GetDamageData(), step.bTaken ? 0x77u : 0x55u);
+            EXPECT_EQ(m_pVehicle->GetHealth(), 750.0f); // the rest of the record is taken regardless
+        }
+    }
+}
+} // namespace
