@@ -1,10 +1,13 @@
 #include "VehicleSyncE2E.h"
 
 #include "math/WireBlock.h"
+#include "math/WorldBox.h"
 #include "netclient/JoinClient.h"
 #include "netclient/LoopbackPump.h"
 
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace vehicle_sync_e2e
@@ -34,15 +37,6 @@ ByteVec operator+(ByteVec a, const ByteVec& b)
     return a;
 }
 
-template <typename T>
-ByteVec RecordBytes(const T& record)
-{
-    ByteVec bytes(sizeof(T));
-    WriteReversedRecord(bytes.data(), record);
-    return bytes;
-}
-template ByteVec RecordBytes<VehicleSyncData>(const VehicleSyncData&);
-template ByteVec RecordBytes<DriverSyncData>(const DriverSyncData&);
 
 VehicleSyncData VehicleRecord(const CVector& vecAt)
 {
@@ -128,23 +122,47 @@ void VehicleSyncE2E::SetUp()
     m_B.ClearMessages();
 }
 
-int VehicleSyncE2E::CreateVehicle(const CVector& vecAt)
+int CreateVehicleBy(CServerProcess& server, CTestClient& commander, const std::vector<CTestClient*>& clients,
+                    const CVector& vecAt)
 {
     char szCommand[96];
     snprintf(szCommand, sizeof(szCommand), "vehicle %.3f %.3f %.3f", vecAt.x, vecAt.y, vecAt.z);
-    const int nBefore = m_Server.CountLines("[vsync] vehicle ");
+    const int nBefore = server.CountLines("[vsync] vehicle ");
     const std::string strText(szCommand);
-    m_A.SendMessage(kCommandId, U16Bytes((u16)strText.size()) + ByteVec(strText.begin(), strText.end()));
-    if (!PollUntil(kWaitMs, [&] { return m_Server.CountLines("[vsync] vehicle ") > nBefore; }, {&m_A, &m_B}))
+    commander.SendMessage(kCommandId, U16Bytes((u16)strText.size()) + ByteVec(strText.begin(), strText.end()));
+    if (!PollUntil(kWaitMs, [&] { return server.CountLines("[vsync] vehicle ") > nBefore; }, clients))
         return -1;
     int nSeen = 0;
-    for (const std::string& strLine : m_Server.Lines())
+    for (const std::string& strLine : server.Lines())
     {
         size_t nAt = strLine.find("[vsync] vehicle ");
         if (nAt != std::string::npos && nSeen++ == nBefore)
             return atoi(strLine.c_str() + nAt + strlen("[vsync] vehicle "));
     }
     return -1;
+}
+
+bool IsSoundVehicleRelay(const NetMessage& message)
+{
+    VehicleSyncData record{};
+    u16 wId = 0;
+    u8 bySlot = 0;
+    DriverSyncData driver{};
+    if (message.nId == 151 && !DecodeUnoccupied(message, wId, record))
+        return false;
+    if (message.nId == 149 && !DecodeDriver(message, bySlot, driver, record))
+        return false;
+    if (message.nId != 149 && message.nId != 151)
+        return true;
+    CVector vecBoxed = record.vecPosition;
+    ClampToWorldBox(vecBoxed);
+    return std::isfinite(record.vecPosition.x) && std::isfinite(record.vecPosition.y) &&
+           std::isfinite(record.vecPosition.z) && memcmp(&vecBoxed, &record.vecPosition, sizeof(CVector)) == 0;
+}
+
+int VehicleSyncE2E::CreateVehicle(const CVector& vecAt)
+{
+    return CreateVehicleBy(m_Server, m_A, {&m_A, &m_B}, vecAt);
 }
 
 std::vector<std::string> VehicleSyncE2E::UpdateLines(int nVehicleId, int nType) const

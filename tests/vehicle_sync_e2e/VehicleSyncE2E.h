@@ -5,6 +5,7 @@
 
 #include "harness/ServerProcess.h"
 #include "math/Vector.h"
+#include "math/WireBlock.h"
 #include "messages/SyncRecords.h"
 #include "netclient/TestClient.h"
 
@@ -29,8 +30,14 @@ ServerOptions VehicleSyncOptions();
 
 ByteVec U16Bytes(u16 w);
 ByteVec operator+(ByteVec a, const ByteVec& b);
+/// The record as one reversed block.
 template <typename T>
-ByteVec RecordBytes(const T& record);
+ByteVec RecordBytes(const T& record)
+{
+    ByteVec bytes(sizeof(T));
+    WriteReversedRecord(bytes.data(), record);
+    return bytes;
+}
 
 /// A record at the position, its other fields set apart from the server's defaults.
 VehicleSyncData VehicleRecord(const CVector& vecAt);
@@ -48,6 +55,13 @@ bool DecodeUnoccupied(const NetMessage& message, u16& wVehicleId, VehicleSyncDat
 bool DecodeDriver(const NetMessage& message, u8& bySlot, DriverSyncData& driver, VehicleSyncData& vehicle);
 /// The fields of two records differ nowhere (floats compared bit for bit).
 bool SameRecord(const VehicleSyncData& a, const VehicleSyncData& b);
+
+/// The commander has the plugin create a vehicle there, the clients pumped while it waits; its id,
+/// or -1.
+int CreateVehicleBy(CServerProcess& server, CTestClient& commander, const std::vector<CTestClient*>& clients,
+                    const CVector& vecAt);
+/// A server's 149 or 151 holds a finite position inside the world box; other messages are sound.
+bool IsSoundVehicleRelay(const NetMessage& message);
 
 class VehicleSyncE2E : public ::testing::Test
 {
