@@ -2,6 +2,7 @@
 #include "VehicleSyncFixture.h"
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace
@@ -157,10 +158,9 @@ TEST_F(SyncRecord, TheRelayGoesToEveryViewerButTheSourceWithoutTheCountOrTheAngl
     // The driver relay's record keeps the angles.
     VehicleSyncData driven{};
     m_pVehicle->GetSyncData(&driven);
-    EXPECT_EQ(driven.fSyncAngleHorizontal, 1.5f);
-    EXPECT_EQ(driven.fSyncAngleVertical, -0.25f);
-    EXPECT_EQ(driven.bWatchdog, 0);
-    EXPECT_EQ(driven.wSyncWord, 0x1234);
+    expected.fSyncAngleHorizontal = 1.5f;
+    expected.fSyncAngleVertical = -0.25f;
+    EXPECT_EQ(memcmp(&driven, &expected, sizeof(VehicleSyncData)), 0);
 }
 
 TEST_F(SyncRecord, TheSingleReceiverFormSkipsTheSource)

@@ -43,8 +43,8 @@ TEST_F(UnoccupiedSyncE2E, TheNearestViewerSyncsItAndOnlyItsCurrentRecordsMoveThe
 
     // The source's record moves the vehicle; the others get it without the count and the angles.
     const CVector vecMoved = kSpawn + CVector(25.0f, 0.0f, 0.0f);
+    // The watchdog stays clear: armed, it would respawn the vehicle 8 s later, as nobody stands on it.
     VehicleSyncData record = VehicleRecord(vecMoved);
-    record.bWatchdog = 1;
     m_A.SendMessage(151, UnoccupiedPayload(1, 0, record), UNRELIABLE_SEQUENCED);
     EXPECT_EQ(WaitForUpdate(nId, 1, 0), Expected(m_bySlotA, 4, vecMoved, 900.0f, 0x00010203u, 0.5f, 0.75f));
     ASSERT_TRUE(WaitFor(m_B, 151));
@@ -109,7 +109,7 @@ TEST_F(DriverSyncE2E, ADriversSyncReachesTheOtherInTheRelayLayoutAndTheGettersFo
     ASSERT_TRUE(WaitFor(m_B, 149));
 
     u8 bySlot = 255;
-    DriverSyncData relayedDriver{};
+    alignas(4) DriverSyncData relayedDriver{}; // its 16-bit fields compared in place
     VehicleSyncData relayedVehicle{};
     for (const NetMessage& message : m_B.Messages())
         if (message.nId == 149)
