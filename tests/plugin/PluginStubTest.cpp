@@ -69,6 +69,10 @@ const std::set<std::string> kBuiltSlots = {
     "RedirectPlayerToServer", "CheckEntityExists",
     // vehicles: 167, 168
     "CreateVehicle", "DeleteVehicle",
+    // handling rules: 214 to 224
+    "ResetAllVehicleHandlings", "ExistsHandlingRule", "SetHandlingRule", "GetHandlingRule", "ResetHandlingRule",
+    "ResetHandling", "ExistsInstHandlingRule", "SetInstHandlingRule", "GetInstHandlingRule",
+    "ResetInstHandlingRule", "ResetInstHandling",
 };
 
 // The six creating functions fail with -1; every other integer with 0.

@@ -24,6 +24,7 @@ void FillPluginFuncs(PluginFuncs* pFuncs)
     BindPlayerRedirectPluginFuncs(pFuncs);
     BindEntityPluginFuncs(pFuncs);
     BindVehiclePluginFuncs(pFuncs);
+    BindHandlingPluginFuncs(pFuncs);
 }
 
 const PluginFuncs* GetFilledPluginFuncs()

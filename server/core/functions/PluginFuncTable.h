@@ -58,3 +58,5 @@ void BindPlayerRedirectPluginFuncs(PluginFuncs* pFuncs);
 void BindEntityPluginFuncs(PluginFuncs* pFuncs);
 /// Slots 167 and 168: creating and deleting vehicles.
 void BindVehiclePluginFuncs(PluginFuncs* pFuncs);
+/// Slots 214 to 224: the handling rules by model and by vehicle.
+void BindHandlingPluginFuncs(PluginFuncs* pFuncs);
