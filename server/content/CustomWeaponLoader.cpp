@@ -1,5 +1,6 @@
 #include "content/CustomWeaponLoader.h"
 
+#include "content/StoreNameGrammar.h"
 #include "plugin/TableLog.h"
 #include "store/ServerFileList.h"
 #include "util/Log.h"
@@ -7,36 +8,11 @@
 #include "world/CustomWeapons.h"
 
 #include <climits>
-#include <cstdlib>
-#include <cstring>
 
 namespace
 {
 constexpr const char* WEAPON_KEY_PREFIX = "weapons/";
 constexpr const char* WEAPON_FILE_SUFFIX = ".7z";
-
-// One base-10 number as strtol reads it, checked as a long before it is narrowed: on LP64 a long
-// holds 4294967396, which a narrowing first would wrap into range.
-bool ReadNumber(const char** pszCursor, long lMin, long lMax, i32* pnOut)
-{
-    char* szEnd = nullptr;
-    const long lValue = strtol(*pszCursor, &szEnd, 10);
-    if (szEnd == *pszCursor || lValue < lMin || lValue > lMax)
-        return false;
-    *pszCursor = szEnd;
-    if (pnOut)
-        *pnOut = (i32)lValue;
-    return true;
-}
-
-bool Expect(const char** pszCursor, const char* szText)
-{
-    const size_t nLength = strlen(szText);
-    if (strncmp(*pszCursor, szText, nLength) != 0)
-        return false;
-    *pszCursor += nLength;
-    return true;
-}
 
 void LogThroughTable(const char* szLine)
 {
@@ -73,11 +49,13 @@ bool ParseCustomWeaponFileName(const char* szName, i32* pnId, i32* pnSlot, i32* 
     const char* szFile = GetFileNameFromPath(szName);
     const char* szCursor = szFile ? szFile : szName;
     i32 nBase = WEAPON_NO_BASE;
-    if (!Expect(&szCursor, "w") || !ReadNumber(&szCursor, CUSTOM_WEAPON_FIRST, CUSTOM_WEAPON_LAST, pnId))
+    if (!ExpectNameText(&szCursor, "w") ||
+        !ReadNameNumber(&szCursor, CUSTOM_WEAPON_FIRST, CUSTOM_WEAPON_LAST, pnId))
         return false;
-    if (!Expect(&szCursor, "_s") || !ReadNumber(&szCursor, 0, WEAPON_NO_SLOT - 1, pnSlot))
+    if (!ExpectNameText(&szCursor, "_s") || !ReadNameNumber(&szCursor, 0, WEAPON_NO_SLOT - 1, pnSlot))
         return false;
-    if (!Expect(&szCursor, "_l") || !ReadNumber(&szCursor, INT_MIN, INT_MAX, &nBase) || !IsCustomWeaponBase(nBase))
+    if (!ExpectNameText(&szCursor, "_l") || !ReadNameNumber(&szCursor, INT_MIN, INT_MAX, &nBase) ||
+        !IsCustomWeaponBase(nBase))
         return false;
     if (pnBase)
         *pnBase = nBase;

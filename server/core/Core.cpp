@@ -1,6 +1,7 @@
 #include "Core.h"
 
 #include "content/CustomWeaponLoader.h"
+#include "content/VehicleModelLoader.h"
 #include "core/Globals.h"
 #include "core/handlers/ConnectionHandlers.h"
 #include "core/ProcessExit.h"
@@ -67,6 +68,7 @@ CCore::CCore(int argc, char** argv) : CCore(DefaultsOnly{})
     // The store is indexed once and kept for the process.
     g_pServerFileList = new CServerFileList("./store");
     LoadCustomWeapons(g_pServerFileList);
+    LoadCustomVehicleModels(GetVehicleModelTable(), g_pServerFileList);
 
     // Browsers may ask as soon as the socket is open; they get the settings until the first frame.
     PublishQuerySnapshot();

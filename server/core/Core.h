@@ -23,6 +23,7 @@ class CCheckpointPool;
 class CVehicleModelTable;
 class CRadioStreamPool;
 class CPlayer;
+class CVehicle;
 class CNetwork;
 struct QuerySnapshot;
 
@@ -212,6 +213,11 @@ public:
 
     // Area effects: message 201 or 202 to the players near a point.
     void CreateExplosion(i32 nWorld, i32 nType, f32 x, f32 y, f32 z, CPlayer* pResponsible, u8 byFlag);
+    /// An explosion at an offset from the vehicle (turned by its rotation), to the players near that
+    /// point in the vehicle's world: those that stream the vehicle get the offset and its id, the
+    /// others the world point.
+    void CreateExplosionOnVehicle(CVehicle* pVehicle, i32 nType, f32 fOffsetX, f32 fOffsetY, f32 fOffsetZ,
+                                  CPlayer* pResponsible);
     void PlaySound(i32 nWorld, i32 nSound, f32 x, f32 y, f32 z);
     typedef void (*PlayerVisitFn)(CPlayer* pPlayer, void* pContext);
     /// The players an area effect reaches: those filed in the grid cells covering the square of the

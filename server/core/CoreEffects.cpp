@@ -6,6 +6,7 @@
 #include "world/Player.h"
 #include "world/PlayerPool.h"
 #include "world/Streamer.h"
+#include "world/Vehicle.h"
 
 #include <cmath>
 
@@ -51,6 +52,31 @@ void SendExplosion(CPlayer* pPlayer, void* pContext)
                            pExplosion->pResponsible, pExplosion->byFlag, 0);
 }
 
+struct ExplosionOnVehicle
+{
+    u8 byType;
+    CVector vecOffset;
+    CVector vecPoint;
+    CPlayer* pResponsible;
+    i32 nVehicleId;
+    const CStreamer* pStreamer;
+};
+
+// A client that has the vehicle places the explosion on it; any other only sees where it went off.
+void SendExplosionOnVehicle(CPlayer* pPlayer, void* pContext)
+{
+    const ExplosionOnVehicle* pExplosion = static_cast<const ExplosionOnVehicle*>(pContext);
+    if (pExplosion->pStreamer->IsVehicleStreamedIn(pPlayer, pExplosion->nVehicleId))
+    {
+        const CVector& vecAt = pExplosion->vecOffset;
+        pPlayer->SendExplosion(pExplosion->byType, vecAt.x, vecAt.y, vecAt.z, pExplosion->pResponsible, 0,
+                               (u16)pExplosion->nVehicleId);
+        return;
+    }
+    const CVector& vecAt = pExplosion->vecPoint;
+    pPlayer->SendExplosion(pExplosion->byType, vecAt.x, vecAt.y, vecAt.z, pExplosion->pResponsible, 0, 0);
+}
+
 struct SoundAt
 {
     u16 wSound;
@@ -78,6 +104,20 @@ void CCore::CreateExplosion(i32 nWorld, i32 nType, f32 x, f32 y, f32 z, CPlayer*
 {
     ExplosionAt explosion = {(u8)nType, x, y, z, pResponsible, byFlag};
     ForEachPlayerInArea(nWorld, x, y, EXPLOSION_REACH, &SendExplosion, &explosion);
+}
+
+void CCore::CreateExplosionOnVehicle(CVehicle* pVehicle, i32 nType, f32 fOffsetX, f32 fOffsetY, f32 fOffsetZ,
+                                     CPlayer* pResponsible)
+{
+    if (!pVehicle || !GetStreamer())
+        return;
+    ExplosionOnVehicle explosion = {(u8)nType, CVector(fOffsetX, fOffsetY, fOffsetZ), CVector(), pResponsible,
+                                    pVehicle->GetId(), GetStreamer()};
+    CVector vecTurned = explosion.vecOffset;
+    pVehicle->GetRotation()->RotateInPlace(vecTurned);
+    explosion.vecPoint = *pVehicle->GetPosition() + vecTurned;
+    ForEachPlayerInArea(pVehicle->GetWorld(), explosion.vecPoint.x, explosion.vecPoint.y, EXPLOSION_REACH,
+                        &SendExplosionOnVehicle, &explosion);
 }
 
 void CCore::PlaySound(i32 nWorld, i32 nSound, f32 x, f32 y, f32 z)

@@ -7,6 +7,7 @@
 #include "plugin/TableLog.h"
 #include "world/Player.h"
 #include "world/Vehicle.h"
+#include "world/VehiclePool.h"
 
 #include <utility>
 
@@ -262,15 +263,16 @@ void CCoreWorldHost::CreateExplosion(i32 nWorld, i32 nType, f32 x, f32 y, f32 z,
     m_Core.CreateExplosion(nWorld, nType, x, y, z, pResponsible, byFlag);
 }
 
-// Vehicles have no pool yet, so no player has one streamed in and nothing can be hit.
-void CCoreWorldHost::CreateExplosionOnVehicle(i32 /*nVehicleId*/, i32 /*nType*/, f32 /*x*/, f32 /*y*/, f32 /*z*/,
-                                              CPlayer* /*pResponsible*/)
+void CCoreWorldHost::CreateExplosionOnVehicle(i32 nVehicleId, i32 nType, f32 x, f32 y, f32 z, CPlayer* pResponsible)
 {
+    if (CVehicle* pVehicle = m_Core.GetVehiclePool() ? m_Core.GetVehiclePool()->Get(nVehicleId) : nullptr)
+        m_Core.CreateExplosionOnVehicle(pVehicle, nType, x, y, z, pResponsible);
 }
 
-i32 CCoreWorldHost::GetVehicleModel(i32 /*nVehicleId*/) const
+i32 CCoreWorldHost::GetVehicleModel(i32 nVehicleId) const
 {
-    return -1;
+    const CVehicle* pVehicle = m_Core.GetVehiclePool() ? m_Core.GetVehiclePool()->Get(nVehicleId) : nullptr;
+    return pVehicle ? pVehicle->GetModel() : -1;
 }
 
 void CCoreWorldHost::NotifyVehicleUpdate(CVehicle* pVehicle, i32 nType)

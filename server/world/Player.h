@@ -17,6 +17,8 @@ struct PassengerSyncData;
 struct VehicleSyncData;
 struct PlayerSyncRecords;
 struct PlayerJoinedInfo;
+struct VehicleEntryPlan;
+struct VehicleEntryRequest;
 class CSpatialGrid;
 class CVehicle;
 class CObject;
@@ -409,12 +411,28 @@ private:
         IStreamedObject* pObject = nullptr;
     };
     SurfaceRef FindSurface(u16 wSurfId) const;
+    /// During the entering hold: the sync names the reserved vehicle and seat, and completes the
+    /// entry; false drops the sync.
+    bool CompletesHeldDriverEntry(u16 wVehicleId);
+    bool CompletesHeldPassengerEntry(u16 wVehicleId, u8 bySeat);
     /// Takes a reported health (kind 0) or armour (kind 1) unless it rose: a rise is a finding.
     void TakeReportedLevel(u32 nKind, u8& byStored, u8 byReported);
     /// Logs the line and has the pool's pass kick the player.
     void ReportCheat(const char* szLine);
     /// The relay's message from the record, for the pending kind; false when nothing goes out.
     bool BuildRelayedSync(PlayerSyncRecords& records) const;
+
+    // Helpers of entering and leaving vehicles (PlayerVehicleEntry.cpp).
+    /// The vehicle of the id in this player's world, or null.
+    CVehicle* FindVehicle(u16 wVehicleId) const;
+    /// 163 with the code to this player; returns the code.
+    u8 DenyEntry(const VehicleEntryRequest& request, u8 byError);
+    /// Reserves the plan's door and seat for this player, or returns the code that refuses them.
+    u8 ReserveEntry(CVehicle* pVehicle, const VehicleEntryPlan& plan);
+    /// A completion that does not match: back on foot, and the position resent 2 * offset higher.
+    void ResetAfterFailedEntry(f32 fOffset);
+    /// A door or seat byte that did not hold this player while it left: told to everybody.
+    void ReportBrokenEntry(const char* szCode) const;
 
     PlayerJoinedInfo GetJoinedInfo() const;
     /// The host of the pool's world; null for a player outside a world.

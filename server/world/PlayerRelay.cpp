@@ -9,6 +9,9 @@
 #include "world/Player.h"
 #include "world/PlayerPool.h"
 #include "world/Streamer.h"
+#include "world/Vehicle.h"
+#include "world/VehiclePool.h"
+#include "world/World.h"
 #include "world/WorldHost.h"
 
 static constexpr u32 FAR_PLAYERS_INTERVAL = 1500;
@@ -102,9 +105,26 @@ bool CPlayer::BuildRelayedSync(PlayerSyncRecords& records) const
         records.message.SetPassenger(m_bySlot, records.passenger);
         return true;
     }
-    default:
+    case SYNC_RELAY_DRIVER:
+    {
         // A driver's message carries its vehicle's record; with the vehicle gone there is none to
         // send, and nothing goes out.
+        CWorld* pWorld = m_pPool ? m_pPool->GetWorld() : nullptr;
+        CVehiclePool* pVehicles = pWorld ? pWorld->GetVehiclePool() : nullptr;
+        CVehicle* pVehicle = pVehicles ? pVehicles->Get(m_wOccupiedVehicle) : nullptr;
+        if (!pVehicle || !pStreamer->IsVehicleStreamedIn(this, m_wOccupiedVehicle))
+            return false;
+        records.driver.wGameKeys = m_wGameKeys;
+        records.driver.wVehicleId = m_wOccupiedVehicle;
+        records.driver.wAmmo = GetAmmoAtSlot(m_byWeaponSlot);
+        records.driver.byHealth = m_byHealth;
+        records.driver.byArmour = m_byArmour;
+        records.driver.byWeapon = m_byWeapon;
+        pVehicle->GetSyncData(&records.vehicle);
+        records.message.SetDriver(m_bySlot, records.driver, records.vehicle);
+        return true;
+    }
+    default:
         return false;
     }
 }

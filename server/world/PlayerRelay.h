@@ -11,6 +11,8 @@ struct PlayerSyncRecords
     OnFootSyncData onFoot{};
     AimSyncData aim{};
     PassengerSyncData passenger{};
+    DriverSyncData driver{};
+    VehicleSyncData vehicle{};
     /// The message written from the records; the same bytes go to every receiver.
     CRelayedSyncMessage message;
 };

@@ -4,10 +4,13 @@
 #include "math/Quaternion.h"
 #include "math/WorldBox.h"
 #include "messages/SyncRecords.h"
+#include "refcounter/EntityLock.h"
 #include "world/Player.h"
 #include "world/Streamer.h"
 #include "world/World.h"
 #include "world/PlayerPool.h"
+#include "world/Vehicle.h"
+#include "world/VehiclePool.h"
 #include "world/WorldHost.h"
 
 // Player option bits the keys depend on.
@@ -147,15 +150,41 @@ void CPlayer::OnAimSync(const OnFootSyncData* pData, const AimSyncData* pAim)
         pHost->NotifyPlayerUpdate(this, 1);
 }
 
-// Vehicles are not in the world yet: the intake runs up to the vehicle lookup, which finds none, and
-// the entry completion (which would put the player back on foot) has nothing to complete.
+// The vehicle a sync names; null for none or an id outside the pool.
+static CVehicle* FindNamedVehicle(const CPlayerPool* pPool, u16 wVehicleId)
+{
+    CWorld* pWorld = pPool ? pPool->GetWorld() : nullptr;
+    CVehiclePool* pVehicles = pWorld ? pWorld->GetVehiclePool() : nullptr;
+    return pVehicles ? pVehicles->Get(wVehicleId) : nullptr;
+}
+
+// During the entering hold only the first sync of the entry it completes gets through.
+bool CPlayer::CompletesHeldDriverEntry(u16 wVehicleId)
+{
+    CVehicle* pVehicle = FindNamedVehicle(m_pPool, wVehicleId);
+    if (wVehicleId != m_wVehicleId || !pVehicle || pVehicle->GetDriverSlot() != m_bySlot)
+        return false;
+    CEntityLock lock(pVehicle);
+    return CompleteDriverEntry(pVehicle);
+}
+
+bool CPlayer::CompletesHeldPassengerEntry(u16 wVehicleId, u8 bySeat)
+{
+    CVehicle* pVehicle = FindNamedVehicle(m_pPool, wVehicleId);
+    if (wVehicleId != m_wVehicleId || !pVehicle || bySeat < 1 || bySeat > VEHICLE_PASSENGER_SEATS ||
+        pVehicle->GetPassengerSlot(bySeat - 1u) != m_bySlot)
+        return false;
+    CEntityLock lock(pVehicle);
+    return CompletePassengerEntry(pVehicle, bySeat - 1u);
+}
+
 void CPlayer::OnDriverSync(const DriverSyncData* pData, VehicleSyncData* pVehicleData)
 {
     UpdateSyncTime();
     if (!pData || !pVehicleData || !m_bSpawned)
         return;
-    if (m_bEnteringHold)
-        return; // only a completed entry lets it through, and an entry needs a vehicle
+    if (m_bEnteringHold && !CompletesHeldDriverEntry(pData->wVehicleId))
+        return;
     ClampToWorldBox(pVehicleData->vecPosition);
     IWorldHost* pHost = GetHost();
     CWorld* pWorld = m_pPool ? m_pPool->GetWorld() : nullptr;
@@ -168,6 +197,18 @@ void CPlayer::OnDriverSync(const DriverSyncData* pData, VehicleSyncData* pVehicl
     m_byWeapon = pData->byWeapon;
     m_wAmmo = pData->wAmmo;
     CheckWeapons();
+    // Looked up again: a notice above may have deleted the vehicle. Held across the completion's
+    // notice so the record and the use go to a vehicle that still exists.
+    CVehicle* pVehicle = FindNamedVehicle(m_pPool, pData->wVehicleId);
+    CEntityLock lock(pVehicle);
+    if (!CompleteDriverEntry(pVehicle))
+        return; // the completion put the player back on foot
+    SetPendingRelay(SYNC_RELAY_DRIVER);
+    pVehicle->ProcessSync(m_bySlot, pVehicleData);
+    pVehicle->MarkUsed();
+    SetState(PLAYER_STATE_DRIVER);
+    if (pHost)
+        pHost->NotifyPlayerUpdate(this, 2);
 }
 
 void CPlayer::OnPassengerSync(const PassengerSyncData* pData)
@@ -175,9 +216,19 @@ void CPlayer::OnPassengerSync(const PassengerSyncData* pData)
     UpdateSyncTime();
     if (!pData || !m_bSpawned)
         return;
-    if (m_bEnteringHold)
-        return; // only a completed entry lets it through, and an entry needs a vehicle
+    if (m_bEnteringHold && !CompletesHeldPassengerEntry(pData->wVehicleId, pData->bySeat))
+        return;
     m_byHealth = pData->byHealth;
     m_byArmour = pData->byArmour;
     SelectFists();
+    // A seat byte of 0 names no seat: the completion refuses it.
+    CVehicle* pVehicle = FindNamedVehicle(m_pPool, pData->wVehicleId);
+    CEntityLock lock(pVehicle);
+    if (!CompletePassengerEntry(pVehicle, (u32)pData->bySeat - 1u))
+        return;
+    SetPendingRelay(SYNC_RELAY_PASSENGER);
+    SetState(PLAYER_STATE_PASSENGER);
+    pVehicle->MarkUsed();
+    if (IWorldHost* pHost = GetHost())
+        pHost->NotifyPlayerUpdate(this, 3);
 }

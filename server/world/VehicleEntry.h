@@ -54,3 +54,28 @@ constexpr u32 ENTERING_HOLD_MS = 2000;
 /// model 167, 5000 for the driver through door 2, 6000 for a passenger through door 1 or 3 of a few
 /// models, else 4000.
 u32 GetVehicleEntryTime(i32 nModel, i32 nDoor, bool bDriver, bool bDirect);
+
+/// What a request's codes ask for, before the vehicle's doors, seats and lock are looked at.
+struct VehicleEntryPlan
+{
+    u8 byError;          // not 0: the codes are refused with it, the rest is unset
+    bool bDriver;
+    u8 byDoor;           // 0 to 3, or ENTRY_DOOR_NONE
+    u8 bySeat;           // the passenger seat; ENTRY_NO_SEAT for the driver
+    u32 dwTime;          // ms until the deadline
+    u8 byDoorTakenError; // when the door is not free (a plan with a door)
+    u8 bySeatTakenError; // when the driver seat or the passenger seat is not free
+    bool bLockApplies;   // a locked vehicle refuses with VEHICLE_ENTER_LOCKED
+};
+
+/// The entry seat of a driver reservation (and of none).
+constexpr u8 ENTRY_NO_SEAT = 255;
+
+/// Matches the codes against the rules of the model type; seat 0's state matters only to a driver
+/// entering through door 2. Called by the request after the vehicle was found.
+VehicleEntryPlan PlanVehicleEntry(u32 dwModelType, i32 nModel, u8 bySeat0State, u8 byCodeA, u8 byCodeB,
+                                  u8 bySelector, bool bForced);
+
+/// The request a plugin's direct entry makes for seat 0 (driver) or 1 to 3 (passenger seats 0 to 2);
+/// false when the model type has no such seat to ask for.
+bool GetDirectEntryRequest(u32 dwModelType, i32 nSeat, bool bDirect, u8* pbyCodeA, u8* pbyCodeB, u8* pbySelector);

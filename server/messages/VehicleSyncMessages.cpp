@@ -1,0 +1,21 @@
+#include "messages/VehicleSyncMessages.h"
+
+#include "messages/SyncMessages.h"
+#include "network/MessageWriter.h"
+
+void SendUnoccupiedSyncMessage(u16 wVehicleId, const VehicleSyncData& record, const MessageRecipient& to)
+{
+    CMessageWriter msg(ServerMsg::ID_UNOCCUPIED_SYNC);
+    msg.Stream().Write(wVehicleId);
+    WriteVehicleSyncData(msg, record);
+    SendToRecipient(msg, to);
+}
+
+void SendVehicleSyncStartMessage(u16 wVehicleId, u32 dwDamage, const MessageRecipient& to)
+{
+    CMessageWriter msg(ServerMsg::ID_VEHICLE_SYNC_START);
+    RakNet::BitStream& stream = msg.Stream();
+    stream.Write(wVehicleId);
+    stream.Write(dwDamage);
+    SendToRecipient(msg, to);
+}
