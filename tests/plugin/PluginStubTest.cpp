@@ -69,6 +69,18 @@ const std::set<std::string> kBuiltSlots = {
     "RedirectPlayerToServer", "CheckEntityExists",
     // vehicles: 167, 168
     "CreateVehicle", "DeleteVehicle",
+    // vehicles: 169 to 213
+    "SetVehicleOption", "GetVehicleOption", "GetVehicleSyncSource", "GetVehicleSyncType",
+    "IsVehicleStreamedForPlayer", "SetVehicleWorld", "GetVehicleWorld", "GetVehicleModel", "GetVehicleOccupant",
+    "RespawnVehicle", "SetVehicleFlagByte", "GetVehicleFlagByte", "ExplodeVehicle", "IsVehicleWrecked",
+    "SetVehiclePosition", "GetVehiclePosition", "SetVehicleRotation", "SetVehicleRotationEuler",
+    "GetVehicleRotation", "GetVehicleRotationEuler", "SetVehicleSpeed", "GetVehicleSpeed", "SetVehicleTurnSpeed",
+    "GetVehicleTurnSpeed", "SetVehicleSpawnPosition", "GetVehicleSpawnPosition", "SetVehicleSpawnRotation",
+    "SetVehicleSpawnRotationEuler", "GetVehicleSpawnRotation", "GetVehicleSpawnRotationEuler",
+    "SetVehicleIdleRespawnTimer", "GetVehicleIdleRespawnTimer", "SetVehicleHealth", "GetVehicleHealth",
+    "SetVehicleColour", "GetVehicleColour", "SetVehiclePartStatus", "GetVehiclePartStatus", "SetVehicleTyreStatus",
+    "GetVehicleTyreStatus", "SetVehicleDamageData", "GetVehicleDamageData", "SetVehicleRadio", "GetVehicleRadio",
+    "GetVehicleSyncAngles",
     // handling rules: 214 to 224
     "ResetAllVehicleHandlings", "ExistsHandlingRule", "SetHandlingRule", "GetHandlingRule", "ResetHandlingRule",
     "ResetHandling", "ExistsInstHandlingRule", "SetInstHandlingRule", "GetInstHandlingRule",

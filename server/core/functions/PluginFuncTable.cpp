@@ -24,6 +24,9 @@ void FillPluginFuncs(PluginFuncs* pFuncs)
     BindPlayerRedirectPluginFuncs(pFuncs);
     BindEntityPluginFuncs(pFuncs);
     BindVehiclePluginFuncs(pFuncs);
+    BindVehicleStatePluginFuncs(pFuncs);
+    BindVehicleMotionPluginFuncs(pFuncs);
+    BindVehicleConditionPluginFuncs(pFuncs);
     BindHandlingPluginFuncs(pFuncs);
 }
 

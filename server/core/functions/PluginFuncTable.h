@@ -56,7 +56,14 @@ void BindPlayerWeaponPluginFuncs(PluginFuncs* pFuncs);
 void BindPlayerRedirectPluginFuncs(PluginFuncs* pFuncs);
 /// Slot 166: whether an entity of another kind exists.
 void BindEntityPluginFuncs(PluginFuncs* pFuncs);
-/// Slots 167 and 168: creating and deleting vehicles.
+/// Slots 167, 168, 178, 181 and 182: creating, deleting, respawning and exploding vehicles, the wreck.
 void BindVehiclePluginFuncs(PluginFuncs* pFuncs);
+/// Slots 169 to 177, 179 and 180: options, sync source and type, streaming, world, model, occupants,
+/// flag byte.
+void BindVehicleStatePluginFuncs(PluginFuncs* pFuncs);
+/// Slots 183 to 198: position, rotation, speeds, spawn point and rotation.
+void BindVehicleMotionPluginFuncs(PluginFuncs* pFuncs);
+/// Slots 199 to 213: idle respawn time, health, colours, damage, radio, sync angles.
+void BindVehicleConditionPluginFuncs(PluginFuncs* pFuncs);
 /// Slots 214 to 224: the handling rules by model and by vehicle.
 void BindHandlingPluginFuncs(PluginFuncs* pFuncs);

@@ -1,4 +1,5 @@
-// Table slots 167 and 168: creating and deleting vehicles.
+// Table slots 167, 168, 178, 181 and 182: creating and deleting vehicles, respawning and exploding
+// them, and whether they are wrecked.
 #include "core/functions/PluginFuncTable.h"
 
 #include "core/Core.h"
@@ -29,8 +30,32 @@ static PluginError Plugin_DeleteVehicle(int32_t vehicleId)
     return ClearPluginError();
 }
 
+static PluginError Plugin_RespawnVehicle(int32_t vehicleId)
+{
+    PLUGIN_REQUIRE_ENTITY(pVehicle, GetVehiclePool, vehicleId, SetPluginError);
+    pVehicle->Respawn();
+    return ClearPluginError();
+}
+
+// A wreck is no failure: the second explosion just does nothing.
+static PluginError Plugin_ExplodeVehicle(int32_t vehicleId)
+{
+    PLUGIN_REQUIRE_ENTITY(pVehicle, GetVehiclePool, vehicleId, SetPluginError);
+    pVehicle->Explode(-1, true);
+    return ClearPluginError();
+}
+
+static uint8_t Plugin_IsVehicleWrecked(int32_t vehicleId)
+{
+    PLUGIN_REQUIRE_ENTITY(pVehicle, GetVehiclePool, vehicleId, PluginFailFalse);
+    return PluginOkBool(pVehicle->IsWrecked());
+}
+
 void BindVehiclePluginFuncs(PluginFuncs* pFuncs)
 {
     pFuncs->CreateVehicle = &Plugin_CreateVehicle;
     pFuncs->DeleteVehicle = &Plugin_DeleteVehicle;
+    pFuncs->RespawnVehicle = &Plugin_RespawnVehicle;
+    pFuncs->ExplodeVehicle = &Plugin_ExplodeVehicle;
+    pFuncs->IsVehicleWrecked = &Plugin_IsVehicleWrecked;
 }
