@@ -32,6 +32,30 @@ protected:
                     Vehicles().Delete(nId);
         };
     }
+    /// On the notice, deletes the player of the slot.
+    void DeletePlayerOn(const std::string& strNotice, u32 nSlot)
+    {
+        m_Host.m_Reaction = [this, strNotice, nSlot](const std::string& strSeen, CVehicle*) {
+            if (strSeen == strNotice)
+                Players().Delete((i32)nSlot, DISCONNECT_QUIT);
+        };
+    }
+    /// Vehicle 1 with a driver in slot 0 and a passenger in slot 1, wrecked at the start.
+    void AddOccupiedWreck()
+    {
+        m_Host.m_dwTick = START;
+        CVehicle* pVehicle = AddVehicle(CVector(100.0f, 200.0f, 10.0f));
+        ASSERT_NE(pVehicle, nullptr);
+        ASSERT_NE(AddDriver(0, pVehicle), nullptr);
+        ASSERT_NE(AddPassenger(1, pVehicle), nullptr);
+        ASSERT_TRUE(pVehicle->Explode(0, false));
+        m_Host.m_Notices.clear();
+    }
+    bool Has(const std::string& strNotice) const
+    {
+        const std::vector<std::string> notices = m_Host.Notices(strNotice);
+        return !notices.empty() && notices[0] == strNotice;
+    }
     std::set<i32> LiveIds()
     {
         std::set<i32> ids;
@@ -94,4 +118,90 @@ TEST_F(VehicleCallbackDeletion, DeletingTheVehicleFromTheNoticeOfAPluginRespawn)
     FrameAt(START + 10);
     EXPECT_EQ(LiveIds(), std::set<i32>{2});
     EXPECT_EQ(m_Host.Notices("respawn"), std::vector<std::string>{"respawn 1"});
+}
+
+TEST_F(VehicleCallbackDeletion, DeletingTheVehicleFromAnExitNoticeOfItsRespawn)
+{
+    AddOccupiedWreck();
+    DeleteOn("exit 0 1", {1});
+    FrameAt(START + 5001);
+    EXPECT_EQ(Vehicles().Get(1), nullptr);
+    EXPECT_EQ(m_Host.Notices()[0], "exit 0 1");
+    EXPECT_TRUE(Has("deleted 1"));
+    EXPECT_FALSE(Has("respawn 1")) << "the respawn stopped with the deletion";
+    // The deletion itself put the passenger on foot.
+    EXPECT_EQ(Players().Get(1)->GetVehicleId(), 0);
+    EXPECT_EQ(Players().Get(0)->GetVehicleId(), 0);
+}
+
+TEST_F(VehicleCallbackDeletion, DeletingTheDriverFromItsExitNoticeOfTheRespawn)
+{
+    AddOccupiedWreck();
+    DeletePlayerOn("exit 0 1", 0);
+    FrameAt(START + 5001);
+    EXPECT_EQ(Players().Get(0), nullptr);
+    CVehicle* pVehicle = Vehicles().Get(1);
+    ASSERT_NE(pVehicle, nullptr);
+    EXPECT_EQ(pVehicle->GetRespawnCount(), 1);
+    EXPECT_EQ(m_Host.Notices("exit"), (std::vector<std::string>{"exit 0 1", "exit 1 1"}));
+    EXPECT_EQ(m_Host.Notices("respawn"), std::vector<std::string>{"respawn 1"});
+    EXPECT_EQ(pVehicle->GetDriverSlot(), VEHICLE_NO_SLOT);
+    EXPECT_EQ(pVehicle->GetSyncSource(), VEHICLE_NO_SLOT);
+}
+
+TEST_F(VehicleCallbackDeletion, DeletingFromTheDriverSyncNotice)
+{
+    struct Case
+    {
+        const char* szWhat;
+        std::vector<i32> vehicles; // deleted in the notice; none: the driver is
+        std::set<i32> left;
+    };
+    const Case cases[] = {
+        {"itself", {2}, {1}},
+        {"the next of the walk", {1}, {2}},
+        {"its driver", {}, {1, 2}},
+    };
+    for (const Case& c : cases)
+    {
+        m_Host.m_dwTick = START;
+        ASSERT_NE(AddVehicle(CVector(400.0f, 0.0f, 5.0f)), nullptr);
+        CVehicle* pDriven = AddVehicle();
+        ASSERT_NE(pDriven, nullptr);
+        CPlayer* pDriver = AddDriver(0, pDriven);
+        ASSERT_NE(pDriver, nullptr);
+        DriverSyncAt(START + 100, pDriver, pDriven, *pDriven->GetPosition(), false);
+        ASSERT_TRUE(Vehicles().Get(1)->Explode(-1, true));
+        Vehicles().Get(1)->Respawn(); // vehicle 1 has a notice of its own after vehicle 2's
+        if (c.vehicles.empty())
+            DeletePlayerOn("update 2 0", 0);
+        else
+            DeleteOn("update 2 0", c.vehicles);
+        m_Host.m_Notices.clear();
+        FrameAt(START + 200);
+        EXPECT_EQ(LiveIds(), c.left) << c.szWhat;
+        EXPECT_EQ(Players().Get(0) == nullptr, c.vehicles.empty()) << c.szWhat;
+        EXPECT_EQ(Has("respawn 1"), c.left.count(1) == 1) << c.szWhat;
+        m_Host.m_Reaction = nullptr;
+        Vehicles().DeleteAll();
+        Players().DeleteAll();
+    }
+}
+
+TEST_F(VehicleCallbackDeletion, DeletingTheVehicleFromItsUnoccupiedSyncNotice)
+{
+    CVehicle* pVehicle = AddVehicle();
+    ASSERT_NE(pVehicle, nullptr);
+    ASSERT_NE(AddPlayer(5, *pVehicle->GetPosition()), nullptr);
+    pVehicle->Respawn(); // a respawn notice is due after the update's
+    pVehicle->ConsiderUnoccupiedSyncSource(5, 2.0f);
+    ASSERT_EQ(pVehicle->GetSyncSource(), 5);
+    VehicleSyncData record{};
+    record.vecPosition = CVector(101.0f, 200.0f, 10.0f);
+    ASSERT_TRUE(pVehicle->ProcessSync(5, &record));
+    m_Host.m_Notices.clear();
+    DeleteOn("update 1 1", {1});
+    FrameAt(START + 10);
+    EXPECT_EQ(Vehicles().Get(1), nullptr);
+    EXPECT_EQ(m_Host.Notices(), (std::vector<std::string>{"update 1 1", "deleted 1"}));
 }

@@ -6,11 +6,13 @@
 
 #include "NullWorldHost.h"
 
+#include "messages/SyncRecords.h"
 #include "refcounter/EntityLock.h"
 #include "world/Player.h"
 #include "world/PlayerPool.h"
 #include "world/Streamer.h"
 #include "world/Vehicle.h"
+#include "world/VehicleEntry.h"
 #include "world/VehiclePool.h"
 #include "world/World.h"
 
@@ -24,7 +26,8 @@
 class CVehicleTestHost : public CNullWorldHost
 {
 public:
-    /// Runs after a notice is recorded, with the notice's text and its vehicle (held locked).
+    /// Runs after a notice is recorded, with the notice's text and its vehicle (held locked, as is the
+    /// player of an exit notice).
     typedef std::function<void(const std::string& strNotice, CVehicle* pVehicle)> Reaction;
 
     u32 GetTickCount() const override { return m_dwTick; }
@@ -48,7 +51,8 @@ public:
     }
     void NotifyPlayerExitVehicle(CPlayer* pPlayer, CVehicle* pVehicle) override
     {
-        Raise("exit " + std::to_string(pPlayer->GetSlot()) + " " + std::to_string(pVehicle->GetId()), pVehicle);
+        Raise("exit " + std::to_string(pPlayer->GetSlot()) + " " + std::to_string(pVehicle->GetId()), pVehicle,
+              pPlayer);
     }
 
     /// The notices that start with the prefix, in order.
@@ -67,12 +71,13 @@ public:
     f32 m_fRespawnHeight = 200.0f;
 
 private:
-    void Raise(const std::string& strNotice, CVehicle* pVehicle)
+    void Raise(const std::string& strNotice, CVehicle* pVehicle, CPlayer* pPlayer = nullptr)
     {
         m_Notices.push_back(strNotice);
         if (!m_Reaction)
             return;
         CEntityLock lock(pVehicle);
+        CEntityLock playerLock(pPlayer);
         m_Reaction(strNotice, pVehicle);
     }
 };
@@ -112,6 +117,41 @@ protected:
         pPlayer->UpdatePosition(vecAt.x, vecAt.y, vecAt.z);
         pPlayer->SetSpawned();
         return pPlayer;
+    }
+    /// A spawned player at the vehicle, seated as its driver and so its sync source; null on refusal.
+    CPlayer* AddDriver(u32 nSlot, CVehicle* pVehicle)
+    {
+        CPlayer* pPlayer = AddPlayer(nSlot, *pVehicle->GetPosition());
+        if (!pPlayer ||
+            pPlayer->RequestEnterVehicle(pVehicle->GetId(), 15, 1, ENTRY_SELECTOR_DRIVER, 0) != VEHICLE_ENTER_ACCEPTED ||
+            !pPlayer->CompleteDriverEntry(pVehicle))
+            return nullptr;
+        return pPlayer;
+    }
+    /// A spawned player at the vehicle, seated in passenger seat 2; null on refusal.
+    CPlayer* AddPassenger(u32 nSlot, CVehicle* pVehicle)
+    {
+        CPlayer* pPlayer = AddPlayer(nSlot, *pVehicle->GetPosition());
+        if (!pPlayer ||
+            pPlayer->RequestEnterVehicle(pVehicle->GetId(), 12, 8, ENTRY_SELECTOR_PASSENGER, 0) !=
+                VEHICLE_ENTER_ACCEPTED ||
+            !pPlayer->CompletePassengerEntry(pVehicle, 2))
+            return nullptr;
+        return pPlayer;
+    }
+    /// The driver's sync at the tick, the vehicle at the point, with or without the watchdog bit.
+    void DriverSyncAt(u32 dwTick, CPlayer* pDriver, CVehicle* pVehicle, const CVector& vecAt, bool bWatchdog)
+    {
+        m_Host.m_dwTick = dwTick;
+        DriverSyncData driver{};
+        driver.wVehicleId = pVehicle->GetId();
+        driver.byHealth = 100;
+        VehicleSyncData vehicle{};
+        vehicle.vecPosition = vecAt;
+        vehicle.quatRotation = *pVehicle->GetRotation();
+        vehicle.fHealth = 1000.0f;
+        vehicle.bWatchdog = bWatchdog ? 1 : 0;
+        pDriver->OnDriverSync(&driver, &vehicle);
     }
     /// One frame's vehicle pass at the tick.
     void FrameAt(u32 dwTick)

@@ -1,5 +1,6 @@
-// The explosion on a vehicle as real clients over loopback receive it: who is reached, and whether
-// the message places it on the vehicle or at the world point. Also the host's vehicle lookups.
+// What real clients over loopback receive of a vehicle's life: the explosion on a vehicle (who is
+// reached, and whether it is placed on the vehicle or at the world point), the host's vehicle
+// lookups, and the wreck and respawn messages.
 #include "core/Core.h"
 #include "core/Globals.h"
 #include "messages/PlayerLifeMessages.h"
@@ -19,6 +20,9 @@
 namespace
 {
 constexpr i32 EXPLOSION = 201;
+constexpr i32 STREAM_IN = 233;
+constexpr i32 STREAM_OUT = 234;
+constexpr i32 WRECK = 249;
 constexpr i32 BARRIER = 178;
 constexpr f32 HALF_TURN = 3.14159265f / 2.0f;
 
@@ -61,7 +65,7 @@ bool Decode(const std::vector<u8>& bytes, Explosion* pOut)
 
 // Clients 0 to 3 have slots 0 to 3: a player that streams the vehicle, one near it that does not,
 // one near it in another world and one out of reach.
-class ExplosionOnVehicle : public ::testing::Test
+class VehicleLoopback : public ::testing::Test
 {
 protected:
     static constexpr int VIEWER = 0;
@@ -113,8 +117,8 @@ protected:
         CVehiclePool* pPool = g_pCore->GetVehiclePool();
         return pPool->Get(pPool->Create(130, 1, 100.0f, 200.0f, 10.0f, fAngle, 1, 1));
     }
-    /// The explosions each client received up to a barrier sent after everything else.
-    std::vector<std::vector<Explosion>> Collect()
+    /// What each client received up to a barrier sent after everything else.
+    std::vector<std::vector<NetMessage>> CollectAll()
     {
         SendEmptyMessage(ServerMsg::ID_REQUEST_DONE, MessageRecipient::All());
         const auto& clients = m_Loopback.Clients();
@@ -124,23 +128,36 @@ protected:
                     return false;
             return true;
         }));
-        std::vector<std::vector<Explosion>> received(clients.size());
+        std::vector<std::vector<NetMessage>> received(clients.size());
         for (size_t i = 0; i < clients.size(); ++i)
         {
             for (const NetMessage& message : clients[i]->Messages())
             {
                 if (message.nId == BARRIER)
                     break;
-                Explosion explosion;
-                if (message.nId == EXPLOSION)
-                {
-                    EXPECT_TRUE(Decode(message.payload, &explosion)) << message.payload.size();
-                    received[i].push_back(explosion);
-                }
+                received[i].push_back(message);
             }
             clients[i]->ClearMessages();
         }
         return received;
+    }
+    /// The explosions each client received up to the barrier.
+    std::vector<std::vector<Explosion>> Collect()
+    {
+        std::vector<std::vector<Explosion>> explosions;
+        for (const std::vector<NetMessage>& messages : CollectAll())
+        {
+            explosions.emplace_back();
+            for (const NetMessage& message : messages)
+            {
+                Explosion explosion;
+                if (message.nId != EXPLOSION)
+                    continue;
+                EXPECT_TRUE(Decode(message.payload, &explosion)) << message.payload.size();
+                explosions.back().push_back(explosion);
+            }
+        }
+        return explosions;
     }
 
     CLoopbackServer m_Loopback;
@@ -150,7 +167,7 @@ protected:
 };
 } // namespace
 
-TEST_F(ExplosionOnVehicle, StreamersGetTheOffsetOnTheVehicleOthersNearGetTheWorldPoint)
+TEST_F(VehicleLoopback, StreamersGetTheOffsetOnTheVehicleOthersNearGetTheWorldPoint)
 {
     g_pCore->CreateExplosionOnVehicle(m_pTurned, 7, 3.0f, 0.0f, 1.0f, m_pPlayers[FAR]);
     g_pCore->CreateExplosionOnVehicle(m_pStraight, 2, 3.0f, 0.0f, 1.0f, nullptr);
@@ -186,7 +203,7 @@ TEST_F(ExplosionOnVehicle, StreamersGetTheOffsetOnTheVehicleOthersNearGetTheWorl
     EXPECT_TRUE(received[FAR].empty());
 }
 
-TEST_F(ExplosionOnVehicle, TheReachIsTakenAroundTheWorldPointNotTheVehicle)
+TEST_F(VehicleLoopback, TheReachIsTakenAroundTheWorldPointNotTheVehicle)
 {
     // 560 units along the vehicle's x axis lands within reach of the far player only.
     g_pCore->CreateExplosionOnVehicle(m_pStraight, 1, 560.0f, 0.0f, 0.0f, nullptr);
@@ -198,7 +215,7 @@ TEST_F(ExplosionOnVehicle, TheReachIsTakenAroundTheWorldPointNotTheVehicle)
     EXPECT_EQ(received[FAR][0].wVehicle, 0);
 }
 
-TEST_F(ExplosionOnVehicle, TheHostLooksTheVehicleUpByItsId)
+TEST_F(VehicleLoopback, TheHostLooksTheVehicleUpByItsId)
 {
     IWorldHost* pHost = g_pCore->GetWorld().GetHost();
     ASSERT_NE(pHost, nullptr);
@@ -214,4 +231,46 @@ TEST_F(ExplosionOnVehicle, TheHostLooksTheVehicleUpByItsId)
     EXPECT_EQ(received[VIEWER][0].wVehicle, m_pStraight->GetId());
     ASSERT_EQ(received[NEAR].size(), 1u);
     EXPECT_EQ(received[NEAR][0].dwResponsible, m_pPlayers[NEAR]->GetKey());
+}
+
+TEST_F(VehicleLoopback, AWreckGoesToItsViewersAndTheRespawnStreamsItOutAndInWithTheCount)
+{
+    const u8 byId = (u8)m_pStraight->GetId();
+    ASSERT_TRUE(m_pStraight->Explode(-1, true));
+    // Streamed in while wrecked: the option byte carries the wreck.
+    g_pCore->GetStreamer()->StreamInVehicle(m_pPlayers[FAR], m_pStraight);
+    std::vector<std::vector<NetMessage>> received = CollectAll();
+    ASSERT_EQ(received[VIEWER].size(), 1u);
+    EXPECT_EQ(received[VIEWER][0].nId, WRECK);
+    EXPECT_EQ(received[VIEWER][0].payload, (std::vector<u8>{0, byId}));
+    EXPECT_TRUE(received[NEAR].empty());
+    ASSERT_FALSE(received[FAR].empty());
+    EXPECT_EQ(received[FAR][0].nId, STREAM_IN);
+    ASSERT_EQ(received[FAR][0].payload.size(), 46u);
+    EXPECT_EQ(received[FAR][0].payload[44], 0x80);
+
+    m_pStraight->Respawn();
+    received = CollectAll();
+    // Out for everybody that had it, in again with the raised count for everybody near the spawn.
+    for (int nPlayer : {VIEWER, FAR, NEAR})
+    {
+        std::vector<i32> ids;
+        for (const NetMessage& message : received[nPlayer])
+            if (message.nId == STREAM_IN || message.nId == STREAM_OUT)
+                ids.push_back(message.nId);
+        const std::vector<i32> expected =
+            nPlayer == VIEWER ? std::vector<i32>{STREAM_OUT, STREAM_IN}
+                              : nPlayer == FAR ? std::vector<i32>{STREAM_OUT} : std::vector<i32>{STREAM_IN};
+        EXPECT_EQ(ids, expected) << nPlayer;
+    }
+    for (const NetMessage& message : received[VIEWER])
+    {
+        if (message.nId != STREAM_IN)
+            continue;
+        ASSERT_EQ(message.payload.size(), 46u);
+        EXPECT_EQ((std::vector<u8>(message.payload.begin(), message.payload.begin() + 4)),
+                  (std::vector<u8>{0, byId, 0, 1}));
+        EXPECT_EQ(message.payload[44], 0x00) << "no wreck bit after the respawn";
+    }
+    EXPECT_TRUE(received[OTHER_WORLD].empty());
 }
