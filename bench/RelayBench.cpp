@@ -69,7 +69,6 @@ struct SCaseResult
     long long nCpuNs = 0;    // the whole process
     long long nMainNs = 0;   // its main thread
     long long nBotsNs = 0;   // this process: the bots
-    long long nMainRuns = 0; // the main thread's runs: about one per frame
     long long nFrameP50 = 0, nFrameP99 = 0, nFrameMax = 0; // ns
     size_t nFrames = 0;
     long long nMerged = 0;
@@ -88,16 +87,23 @@ struct SCaseResult
     {
         return tally.qwSyncsReceived > 0 ? (double)nCpuNs / 1e3 / (double)tally.qwSyncsReceived : 0.0;
     }
-    double FramesPerSecond() const { return dSeconds > 0 ? (double)nMainRuns / dSeconds : 0.0; }
-    /// A slot's mean over the kept reports, in microseconds per frame; -1 without a report.
-    double PerfUsPerFrame(int nSlot) const
+    /// Frames per second, about: those seen whole, and at least two in each span of several.
+    double FramesPerSecond() const { return dSeconds > 0 ? (double)(nFrames + 2 * nMerged) / dSeconds : 0.0; }
+    /// A slot's mean over the kept reports, in microseconds per second; -1 without a report.
+    double PerfUsPerSecond(int nSlot) const
     {
-        if (perfReports.empty() || FramesPerSecond() <= 0)
+        if (perfReports.empty())
             return -1.0;
         double dSum = 0.0;
         for (const std::vector<double>& report : perfReports)
             dSum += nSlot < (int)report.size() ? report[nSlot] : 0.0;
-        return dSum / (double)perfReports.size() / PERF_REPORT_SECONDS / FramesPerSecond();
+        return dSum / (double)perfReports.size() / PERF_REPORT_SECONDS;
+    }
+    /// The same per frame; -1 without a report.
+    double PerfUsPerFrame(int nSlot) const
+    {
+        const double dPerSecond = PerfUsPerSecond(nSlot);
+        return dPerSecond < 0 || FramesPerSecond() <= 0 ? -1.0 : dPerSecond / FramesPerSecond();
     }
 };
 
@@ -205,7 +211,6 @@ SCaseResult Measure(const std::string& strName, const std::string& strFile, int 
 
     result.nSyncing = bots.Syncing();
     result.nDriving = bots.Driving();
-    result.nMainRuns = main1.nRuns - main0.nRuns;
     if (pServer)
         KeepPerfReports(*pServer, nPerfBefore, result);
     result.dSeconds = std::chrono::duration<double>(end - start).count();
@@ -305,10 +310,12 @@ void Print(const SCaseResult& r, const SSwarmConfig& config)
            100.0 * (double)r.nBotsNs / 1e9 / r.dSeconds);
     if (r.perfReports.empty())
         return;
-    printf("   performance report (%zu %s, %.0f frames/s), mean per frame:", r.perfReports.size(),
-           r.bPerfWhole ? "whole inside the window" : "partly before the window", r.FramesPerSecond());
+    printf("   performance report (%zu %s), each slot's microseconds per second and per frame (about %.0f "
+           "frames/s):\n  ",
+           r.perfReports.size(), r.bPerfWhole ? "whole inside the window" : "partly before the window",
+           r.FramesPerSecond());
     for (int i = 0; i < PERF_SLOTS; ++i)
-        printf("%s %s %.1f us", i == 0 ? "" : ",", PERF_SLOT_NAMES[i], r.PerfUsPerFrame(i));
+        printf("%s %s %.0f/%.1f", i == 0 ? "" : ",", PERF_SLOT_NAMES[i], r.PerfUsPerSecond(i), r.PerfUsPerFrame(i));
     printf("\n");
 }
 
@@ -326,13 +333,15 @@ struct SCaseSummary
     double dCpuPerRelayedUs = 0, dRelayedPerSecond = 0, dLatencyP50 = 0, dLatencyP99 = 0;
     double dFrameP50 = 0, dFrameP99 = 0, dFrameMax = 0, dRssMib = 0;
     double dSendersHeard = 0;
-    double dVehiclePassUs = -1, dProximityUs = -1; // per frame, from the performance reports
+    double dVehiclePassUs = -1, dProximityUs = -1; // per second, from the performance reports
+    double dVehiclePassFrameUs = -1, dProximityFrameUs = -1; // per frame
 };
 
 SCaseSummary Summarise(const std::vector<SCaseResult>& rounds)
 {
     SCaseSummary summary;
-    std::vector<double> cpu, relayed, p50, p99, f50, f99, fmax, rss, heard, vehicles, proximity;
+    std::vector<double> cpu, relayed, p50, p99, f50, f99, fmax, rss, heard, vehicles, proximity, vehiclesFrame,
+        proximityFrame;
     for (const SCaseResult& r : rounds)
     {
         summary.strName = r.strName;
@@ -350,8 +359,10 @@ SCaseSummary Summarise(const std::vector<SCaseResult>& rounds)
         heard.push_back(r.dSendersHeard);
         if (r.PerfUsPerFrame(PERF_SLOT_VEHICLES) >= 0)
         {
-            vehicles.push_back(r.PerfUsPerFrame(PERF_SLOT_VEHICLES));
-            proximity.push_back(r.PerfUsPerFrame(PERF_SLOT_PROXIMITY));
+            vehicles.push_back(r.PerfUsPerSecond(PERF_SLOT_VEHICLES));
+            proximity.push_back(r.PerfUsPerSecond(PERF_SLOT_PROXIMITY));
+            vehiclesFrame.push_back(r.PerfUsPerFrame(PERF_SLOT_VEHICLES));
+            proximityFrame.push_back(r.PerfUsPerFrame(PERF_SLOT_PROXIMITY));
         }
     }
     summary.dCpuPerRelayedUs = Median(cpu);
@@ -367,6 +378,8 @@ SCaseSummary Summarise(const std::vector<SCaseResult>& rounds)
     {
         summary.dVehiclePassUs = Median(vehicles);
         summary.dProximityUs = Median(proximity);
+        summary.dVehiclePassFrameUs = Median(vehiclesFrame);
+        summary.dProximityFrameUs = Median(proximityFrame);
     }
     return summary;
 }
@@ -375,9 +388,9 @@ void PrintSummary(const std::vector<SCaseSummary>& cases, int nRounds)
 {
     printf("\n== summary: the median of each figure over %d round(s)\n", nRounds);
     printf("   %-36s %6s %12s %11s %17s %23s %8s %24s\n", "", "rounds", "CPU/relayed", "relayed/s",
-           "latency p50/p99", "frame work p50/p99/max", "RSS", "per frame: slot 3/slot 1");
+           "latency p50/p99", "frame work p50/p99/max", "RSS", "us/s: slot 3/slot 1");
     for (const SCaseSummary& c : cases)
-        printf("   %-36s %6d %9.3f us %11.0f %7.2f/%6.2f ms %6.2f/%5.2f/%5.2f ms %4.1f MiB %11.1f/%6.1f us\n",
+        printf("   %-36s %6d %9.3f us %11.0f %7.2f/%6.2f ms %6.2f/%5.2f/%5.2f ms %4.1f MiB %11.0f/%6.0f\n",
                c.strName.c_str(), c.nRounds, c.dCpuPerRelayedUs, c.dRelayedPerSecond, c.dLatencyP50, c.dLatencyP99,
                c.dFrameP50, c.dFrameP99, c.dFrameMax, c.dRssMib, c.dVehiclePassUs, c.dProximityUs);
 }
@@ -418,8 +431,10 @@ void PrintVehicleComparison(const std::vector<SCaseSummary>& cases)
     }
     printf("   frame work p50/p99/max: %.2f/%.2f/%.2f ms beside %.2f/%.2f/%.2f ms\n", vehicles.dFrameP50,
            vehicles.dFrameP99, vehicles.dFrameMax, plain.dFrameP50, plain.dFrameP99, plain.dFrameMax);
-    printf("   vehicle pass (slot 3) %.1f us per frame beside %.1f; vehicle proximity (slot 1) %.1f beside %.1f\n",
-           vehicles.dVehiclePassUs, plain.dVehiclePassUs, vehicles.dProximityUs, plain.dProximityUs);
+    printf("   vehicle pass (slot 3) %.0f us per second (%.1f per frame) beside %.0f (%.1f); vehicle proximity (slot 1) "
+           "%.0f us per second (%.1f per frame) beside %.0f (%.1f)\n",
+           vehicles.dVehiclePassUs, vehicles.dVehiclePassFrameUs, plain.dVehiclePassUs, plain.dVehiclePassFrameUs,
+           vehicles.dProximityUs, vehicles.dProximityFrameUs, plain.dProximityUs, plain.dProximityFrameUs);
     printf("   resident memory %.1f MiB beside %.1f MiB\n", vehicles.dRssMib, plain.dRssMib);
 }
 } // namespace
