@@ -90,7 +90,7 @@ u8 CPlayer::RequestEnterVehicle(u16 wVehicleId, u8 byCodeA, u8 byCodeB, u8 bySel
 {
     if (IsMarkedForDelete())
         return VEHICLE_ENTER_PLAYER_MARKED;
-    const VehicleEntryRequest request = {wVehicleId, byCodeA, byCodeB, bySelector};
+    VehicleEntryRequest request = {wVehicleId, byCodeA, byCodeB, bySelector};
     if (!IsSpawned())
         return DenyEntry(request, VEHICLE_ENTER_NOT_SPAWNED);
     CEntityLock lock(this);
@@ -125,7 +125,7 @@ u8 CPlayer::RequestEnterVehicle(u16 wVehicleId, u8 byCodeA, u8 byCodeB, u8 bySel
     CStreamer* pStreamer = GetStreamer();
     if (pStreamer && !pStreamer->IsVehicleStreamedIn(this, wVehicleId))
         pStreamer->StreamInVehicle(this, static_cast<IStreamedVehicle*>(pVehicle));
-    SendToViewersThenSelf(&SendEnterVehicleToViewer, const_cast<VehicleEntryRequest*>(&request));
+    SendToViewersThenSelf(&SendEnterVehicleToViewer, &request);
     return VEHICLE_ENTER_ACCEPTED;
 }
 

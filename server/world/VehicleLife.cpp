@@ -54,44 +54,38 @@ void CVehicle::Process()
     CEntityLock lock(this);
     const u32 dwNow = GetTickCount();
     IWorldHost* pHost = m_pPool ? m_pPool->GetHost() : nullptr;
-
-    if (!m_bJustRespawned && m_bWrecked && m_dwRespawnDue != 0 && IsOverdue(m_dwRespawnDue, dwNow))
-    {
+    auto respawnAndTestGone = [this, &lock] {
         Respawn();
-        if (lock.IsGone())
-            return;
-    }
+        return lock.IsGone();
+    };
+
+    if (!m_bJustRespawned && m_bWrecked && m_dwRespawnDue != 0 && IsOverdue(m_dwRespawnDue, dwNow) &&
+        respawnAndTestGone())
+        return;
 
     if (HasPassed(m_dwLastBoundsCheck, BOUNDS_CHECK_INTERVAL, dwNow))
     {
         const f32 fHighest = pHost ? pHost->GetVehicleRespawnHeight() : DEFAULT_RESPAWN_HEIGHT;
         const bool bOutOfBounds = m_vecPosition.z < BOUNDS_LOWEST_Z || m_vecPosition.z > fHighest;
-        if (!m_bJustRespawned && HasPassed(m_dwLastUsed, BOUNDS_UNUSED_TIME, dwNow) && bOutOfBounds)
-        {
-            Respawn();
-            if (lock.IsGone())
-                return;
-        }
+        if (!m_bJustRespawned && HasPassed(m_dwLastUsed, BOUNDS_UNUSED_TIME, dwNow) && bOutOfBounds &&
+            respawnAndTestGone())
+            return;
         m_dwLastBoundsCheck = dwNow;
     }
 
-    if (!m_bJustRespawned && m_dwIdleRespawnMs != 0 && HasPassed(m_dwLastUsed, m_dwIdleRespawnMs, dwNow))
-    {
-        Respawn();
-        if (lock.IsGone())
-            return;
-    }
+    if (!m_bJustRespawned && m_dwIdleRespawnMs != 0 && HasPassed(m_dwLastUsed, m_dwIdleRespawnMs, dwNow) &&
+        respawnAndTestGone())
+        return;
 
     // The watchdog does not wait for a respawn earlier in this pass.
     if (m_bWatchdogArmed && HasReached(m_dwWatchdogTime, WATCHDOG_TIMEOUT, dwNow))
     {
         if (HasSyncSource())
             m_dwWatchdogTime = dwNow;
+        else if (respawnAndTestGone())
+            return;
         else
         {
-            Respawn();
-            if (lock.IsGone())
-                return;
             m_bWatchdogArmed = 0;
             m_dwWatchdogTime = 0;
         }

@@ -14,7 +14,9 @@ TEST(Startup, BannerAndStartLines)
     ASSERT_TRUE(server.Stop(SIGINT));
     std::string strOut = server.Output();
     EXPECT_EQ(strOut.rfind(kBanner, 0), 0u) << strOut;
-    std::string strStarted = "\n\n[WEAPONS] No custom weapons to load.\n** Started DRUX 0.4 Server **\n Port: " +
+    std::string strStarted = "\n\n[WEAPONS] No custom weapons to load.\n"
+                             "[VEHICLEMODELS] No custom vehicle models to load.\n"
+                             "** Started DRUX 0.4 Server **\n Port: " +
                              std::to_string(server.Port()) + "\n Max players: 50\n\n";
     EXPECT_NE(strOut.find(strStarted), std::string::npos) << strOut;
     EXPECT_NE(strOut.find("** Shutting down server **\n"), std::string::npos);
@@ -29,7 +31,8 @@ TEST(Startup, LogFileIsAppendedWithLoggedLinesOnly)
     ASSERT_TRUE(server.Prepare(opts));
     const std::string strRun = std::string(kBanner) + "\n\n" +
                                "Warning: parameters for 'maxplayers' in config were not as expected\n\n" +
-                               "[WEAPONS] No custom weapons to load.\n";
+                               "[WEAPONS] No custom weapons to load.\n" +
+                               "[VEHICLEMODELS] No custom vehicle models to load.\n";
     for (int nRun = 0; nRun < 2; ++nRun)
     {
         ASSERT_TRUE(nRun == 0 ? server.LaunchAndWait() : server.RelaunchAndWait());

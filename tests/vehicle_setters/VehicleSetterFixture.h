@@ -24,8 +24,15 @@ public:
         if (m_fnOnVehicleUpdate)
             m_fnOnVehicleUpdate(pVehicle);
     }
-    /// Runs inside every vehicle update notice (a plugin that acts there).
+    void NotifyPlayerExitVehicle(CPlayer* pPlayer, CVehicle* pVehicle) override
+    {
+        m_Calls.push_back("exit " + std::to_string(pPlayer->GetSlot()) + " " + std::to_string(pVehicle->GetId()));
+        if (m_fnOnExit)
+            m_fnOnExit(pVehicle);
+    }
+    /// Run inside every vehicle update notice and every exit notice (a plugin that acts there).
     std::function<void(CVehicle*)> m_fnOnVehicleUpdate;
+    std::function<void(CVehicle*)> m_fnOnExit;
 };
 
 using ReceivedList = std::vector<NetMessage>;
@@ -79,6 +86,14 @@ protected:
     CVehiclePool& Vehicles() { return *m_World.GetVehiclePool(); }
     CVehicle* Vehicle() { return Vehicles().Get(1); }
     CPlayer* Player(int i) const { return m_pPlayers[i]; }
+    /// The player in the vehicle as its driver (seat 0) or a passenger (seat 1 to 8), seated.
+    bool Seat(CPlayer* pPlayer, CVehicle* pVehicle, i32 nSeat)
+    {
+        if (pPlayer->PutInVehicle(pVehicle, nSeat, 0, 1) != 1)
+            return false;
+        return nSeat == 0 ? pPlayer->CompleteDriverEntry(pVehicle)
+                          : pPlayer->CompletePassengerEntry(pVehicle, (u32)(nSeat - 1));
+    }
     /// The vehicle notices the host heard since the last clear, as "vehicle ID TYPE".
     std::vector<std::string> VehicleNotices() const { return m_Host.Calls("vehicle "); }
 

@@ -180,4 +180,47 @@ TEST_F(VehicleSetterMessages, AMarkedVehicleTakesOnlyTheRadio)
     EXPECT_EQ(v->GetRadio(), 6);
     EXPECT_TRUE(v->IsRadioLocked());
 }
+// Speeds and damage go to the sync source alone, whoever else streams the vehicle. The vehicle is
+// turned a quarter about z so that the relative additions show they are sent as given.
+TEST_F(VehicleSetterMessages, SpeedsAndDamageReachTheSyncSourceAlone)
+{
+    CVehicle* v = Vehicle();
+    v->SetRotationEuler(1.5707963f);
+    v->SetSyncSource(NEAR);
+    ASSERT_EQ(v->GetSyncSource(), NEAR);
+    Collect();
+    const std::vector<u8> one = WithId({0, 0, 0, 0, 0, 0, 0, 0, 0x3F, 0x80, 0, 0}); // (1, 0, 0)
+    const std::vector<u8> oneTwoThree = WithId({0x40, 0x40, 0, 0, 0x40, 0, 0, 0, 0x3F, 0x80, 0, 0});
+    const SetterCase cases[] = {
+        {"speed", [](CVehicle* p) { p->SetSpeed(1.0f, 2.0f, 3.0f, true); }, {{238, oneTwoThree}}, {}},
+        {"speed without notice", [](CVehicle* p) { p->SetSpeed(1.0f, 2.0f, 3.0f, false); }, {}, {}},
+        {"added speed", [](CVehicle* p) { p->AddSpeed(1.0f, 0.0f, 0.0f, true); }, {{239, one}}, {}},
+        {"relative speed, not turned", [](CVehicle* p) { p->AddRelSpeed(1.0f, 0.0f, 0.0f, true); }, {{240, one}}, {}},
+        {"turn speed", [](CVehicle* p) { p->SetTurnSpeed(1.0f, 2.0f, 3.0f, true); }, {{241, oneTwoThree}}, {}},
+        {"added turn speed", [](CVehicle* p) { p->AddTurnSpeed(1.0f, 0.0f, 0.0f, true); }, {{242, one}}, {}},
+        {"relative turn speed, not turned", [](CVehicle* p) { p->AddRelTurnSpeed(1.0f, 0.0f, 0.0f, true); },
+         {{243, one}}, {}},
+        {"additions without notice", [](CVehicle* p) {
+             p->AddSpeed(1.0f, 0.0f, 0.0f, false);
+             p->AddRelTurnSpeed(1.0f, 0.0f, 0.0f, false);
+         }, {}, {}},
+        {"damage bits", [](CVehicle* p) { p->SetDamageData(0x01020304); }, {{245, WithId({1, 2, 3, 4})}}, {}},
+        {"the same damage bits", [](CVehicle* p) { p->SetDamageData(0x01020304); }, {}, {}},
+        {"a part in the state it has", [](CVehicle* p) { p->SetPartStatus(0, 0); }, {{245, WithId({1, 2, 3, 4})}},
+         {}},
+        {"a tyre", [](CVehicle* p) { p->SetTyreStatus(0, 1); }, {{245, WithId({1, 0x42, 3, 4})}}, {}},
+    };
+    for (const SetterCase& c : cases)
+    {
+        SCOPED_TRACE(c.szName);
+        c.fnAct(v);
+        std::vector<ReceivedList> got = Collect();
+        ExpectReceived(got[NEAR], c.streamed, "sync source");
+        ExpectReceived(got[VIEWER], {}, "viewer");
+        ExpectReceived(got[FAR], {}, "far player");
+    }
+    EXPECT_NEAR(v->GetSpeed()->x, 3.0f, 1e-6);
+    EXPECT_NEAR(v->GetSpeed()->y, 3.0f, 1e-6);
+    EXPECT_NEAR(v->GetSpeed()->z, 3.0f, 1e-6);
+}
 } // namespace

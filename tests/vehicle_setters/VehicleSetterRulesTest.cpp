@@ -226,4 +226,77 @@ TEST_F(VehicleSetterRules, DeletingTheVehicleInsideANoticeEndsTheSetter)
     }
     Collect();
 }
+// A client's radio change counts only from the vehicle's sync source while it is inside, and its own
+// client is not told back; a passenger that does not sync the vehicle changes nothing.
+TEST_F(VehicleSetterRules, OnlyTheSyncingOccupantChangesTheRadioAndIsNotToldBack)
+{
+    CVehicle* v = Vehicle();
+    CPlayer* pDriver = Player(NEAR);
+    CPlayer* pPassenger = Player(VIEWER);
+    ASSERT_TRUE(Seat(pDriver, v, 0));
+    ASSERT_TRUE(Seat(pPassenger, v, 1));
+    ASSERT_EQ(v->GetSyncSource(), NEAR);
+    v->SetRadio(2, nullptr);
+    Collect();
+
+    v->SetRadio(5, pPassenger);
+    EXPECT_EQ(v->GetRadio(), 2) << "a passenger that is not the sync source";
+    std::vector<ReceivedList> got = Collect();
+    ExpectReceived(got[NEAR], {}, "driver");
+    ExpectReceived(got[VIEWER], {}, "passenger");
+
+    v->SetRadio(40, pDriver);
+    EXPECT_EQ(v->GetRadio(), 30);
+    got = Collect();
+    ExpectReceived(got[NEAR], {}, "driver, who changed it");
+    ExpectReceived(got[VIEWER], {{250, Bytes({0, 1, 30, 0x00})}}, "passenger");
+
+    // The far player is the sync source of nothing it is in.
+    v->SetRadio(7, Player(FAR));
+    EXPECT_EQ(v->GetRadio(), 30);
+}
+// Each seated occupant leaves with its exit notice; a plugin deleting the vehicle in the first notice
+// ends the move there: the other occupant is left to the vehicle's destruction and no viewer hears
+// of the move.
+TEST_F(VehicleSetterRules, DeletingTheVehicleInsideAnExitNoticeEndsTheMove)
+{
+    CVehicle* v = Vehicle();
+    ASSERT_TRUE(Seat(Player(NEAR), v, 0));
+    ASSERT_TRUE(Seat(Player(VIEWER), v, 2));
+    Collect();
+    m_Host.m_Calls.clear();
+    m_Host.m_fnOnExit = [this](CVehicle* pVehicle) { Vehicles().Delete(pVehicle->GetId()); };
+    v->SetPosition(100.0f, 200.0f, 10.0f, true, true);
+    m_Host.m_fnOnExit = nullptr;
+    EXPECT_EQ(Vehicles().Get(1), nullptr);
+    const std::vector<std::string> exits = m_Host.Calls("exit ");
+    ASSERT_FALSE(exits.empty());
+    EXPECT_EQ(exits.front(), "exit 1 1") << "the driver first";
+    EXPECT_TRUE(VehicleNotices().empty());
+    std::vector<ReceivedList> got = Collect();
+    for (int i = 0; i < PLAYERS; ++i)
+        for (const NetMessage& message : got[i])
+            EXPECT_NE(message.nId, 235) << "player " << i;
+    EXPECT_EQ(Player(VIEWER)->GetVehicleId(), 0);
+    EXPECT_EQ(Player(NEAR)->GetVehicleId(), 0);
+}
+
+// A move without broadcast leaves the occupants inside; with removeOccupants and broadcast each one
+// leaves with its exit notice, the driver first.
+TEST_F(VehicleSetterRules, MovedOccupantsAreOutOfTheVehicle)
+{
+    CVehicle* v = Vehicle();
+    ASSERT_TRUE(Seat(Player(NEAR), v, 0));
+    ASSERT_TRUE(Seat(Player(FAR), v, 1));
+    m_Host.m_Calls.clear();
+    v->SetPosition(50.0f, 50.0f, 3.0f, true, false);
+    EXPECT_EQ(v->GetDriverSlot(), NEAR) << "without broadcast only the position is stored";
+    EXPECT_TRUE(m_Host.Calls("exit ").empty());
+    v->SetPosition(50.0f, 50.0f, 3.0f, true, true);
+    EXPECT_EQ(m_Host.Calls("exit "), (std::vector<std::string>{"exit 1 1", "exit 2 1"}));
+    EXPECT_EQ(v->GetDriverSlot(), VEHICLE_NO_SLOT);
+    EXPECT_EQ(v->GetPassengerSlot(0), VEHICLE_NO_SLOT);
+    EXPECT_EQ(Player(NEAR)->GetVehicleId(), 0);
+    EXPECT_EQ(Player(FAR)->GetVehicleId(), 0);
+}
 } // namespace

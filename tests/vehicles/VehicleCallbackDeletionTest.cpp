@@ -134,6 +134,18 @@ TEST_F(VehicleCallbackDeletion, DeletingTheVehicleFromAnExitNoticeOfItsRespawn)
     EXPECT_EQ(Players().Get(0)->GetVehicleId(), 0);
 }
 
+TEST_F(VehicleCallbackDeletion, DeletingTheVehicleFromAnExitNoticeOfAPluginRespawn)
+{
+    // Nothing but the respawn itself holds the vehicle here.
+    AddOccupiedWreck();
+    DeleteOn("exit 0 1", {1});
+    Vehicles().Get(1)->Respawn();
+    EXPECT_EQ(Vehicles().Get(1), nullptr);
+    EXPECT_EQ(m_Host.Notices()[0], "exit 0 1");
+    EXPECT_TRUE(Has("deleted 1"));
+    EXPECT_EQ(Players().Get(1)->GetVehicleId(), 0);
+}
+
 TEST_F(VehicleCallbackDeletion, DeletingTheDriverFromItsExitNoticeOfTheRespawn)
 {
     AddOccupiedWreck();

@@ -123,7 +123,8 @@ protected:
     {
         CPlayer* pPlayer = AddPlayer(nSlot, *pVehicle->GetPosition());
         if (!pPlayer ||
-            pPlayer->RequestEnterVehicle(pVehicle->GetId(), 15, 1, ENTRY_SELECTOR_DRIVER, 0) != VEHICLE_ENTER_ACCEPTED ||
+            pPlayer->RequestEnterVehicle(pVehicle->GetId(), 15, 1, ENTRY_SELECTOR_DRIVER, 0) !=
+                VEHICLE_ENTER_ACCEPTED ||
             !pPlayer->CompleteDriverEntry(pVehicle))
             return nullptr;
         return pPlayer;

@@ -81,7 +81,8 @@ TEST_F(VehiclesE2E, KickingThePlayerInsideAVehicleCallback)
 {
     Step("create 130 1 -650 760 11 0 3 4", "[vehicles] create 1 0",
          {{233, StreamInBytes(1, 0, 130, CVector(-650.0f, 760.0f, 11.0f), CQuaternion(), 3, 4)}});
-    EXPECT_EQ(Command("trap 4 1"), "[vehicles] trap request 1");
+    EXPECT_EQ(Command("trap " + std::to_string(TRAP_REQUEST_ENTER) + " " + std::to_string(kKick)),
+              "[vehicles] trap request 1");
     EXPECT_NE(Command("put " + Slot(m_B) + " 1 0"), "");
     ASSERT_TRUE(WaitForEvents("trapped request", 1));
     EXPECT_TRUE(PollUntil(kWaitMs, [&] { return !m_B.client.IsConnected(); }, {&m_A.client, &m_B.client}));

@@ -109,7 +109,10 @@ TEST_F(VehiclesE2E, SettersReachTheStreamingPlayersAndTheGettersAgree)
 
     // Another world streams it out for both; back in theirs it streams in with everything set so far.
     Step("world 1 2", "[vehicles] world 0 2", {{234, U16Bytes(1)}});
+    Step("streamed 1 " + Slot(m_A), "[vehicles] streamed 0 0", {});
     Step("world 1 1", "[vehicles] world 0 1", {vehicle.Message()});
+    Step("streamed 1 " + Slot(m_B), "[vehicles] streamed 0 1", {});
+    Step("streamed 1 99", "[vehicles] streamed 1 0", {});
 
     // The spawn point is only stored; the respawn takes the vehicle there, raises the count and keeps
     // colours, options and the flag byte.

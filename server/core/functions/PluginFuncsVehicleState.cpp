@@ -22,9 +22,12 @@ struct VehicleOption
     VehicleOptionGetFn pfnGet;
 };
 const VehicleOption kVehicleOptions[] = {
-    {&CVehicle::SetLocked, &CVehicle::IsLocked},           {&CVehicle::SetOption1, &CVehicle::GetOption1},
-    {&CVehicle::SetOption2, &CVehicle::GetOption2},        {&CVehicle::SetRadioLocked, &CVehicle::IsRadioLocked},
-    {&CVehicle::SetOption4, &CVehicle::GetOption4},        {&CVehicle::SetOption5, &CVehicle::GetOption5},
+    {&CVehicle::SetLocked, &CVehicle::IsLocked},
+    {&CVehicle::SetOption1, &CVehicle::GetOption1},
+    {&CVehicle::SetOption2, &CVehicle::GetOption2},
+    {&CVehicle::SetRadioLocked, &CVehicle::IsRadioLocked},
+    {&CVehicle::SetOption4, &CVehicle::GetOption4},
+    {&CVehicle::SetOption5, &CVehicle::GetOption5},
 };
 constexpr u32 kVehicleOptionCount = sizeof(kVehicleOptions) / sizeof(kVehicleOptions[0]);
 } // namespace
@@ -34,7 +37,8 @@ static PluginError Plugin_SetVehicleOption(int32_t vehicleId, int32_t option, ui
     PLUGIN_REQUIRE_ENTITY(pVehicle, GetVehiclePool, vehicleId, SetPluginError);
     if ((u32)option >= kVehicleOptionCount)
         return SetPluginError(PluginError::ArgumentOutOfRange);
-    (pVehicle->*kVehicleOptions[option].pfnSet)(toggle != 0);
+    const VehicleOptionSetFn pfnSet = kVehicleOptions[option].pfnSet;
+    (pVehicle->*pfnSet)(toggle != 0);
     return ClearPluginError();
 }
 
@@ -43,7 +47,8 @@ static uint8_t Plugin_GetVehicleOption(int32_t vehicleId, int32_t option)
     PLUGIN_REQUIRE_ENTITY(pVehicle, GetVehiclePool, vehicleId, PluginFailFalse);
     if ((u32)option >= kVehicleOptionCount)
         return PluginFailFalse(PluginError::ArgumentOutOfRange);
-    return PluginOkBool((pVehicle->*kVehicleOptions[option].pfnGet)());
+    const VehicleOptionGetFn pfnGet = kVehicleOptions[option].pfnGet;
+    return PluginOkBool((pVehicle->*pfnGet)());
 }
 
 static int32_t Plugin_GetVehicleSyncSource(int32_t vehicleId)
