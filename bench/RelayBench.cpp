@@ -5,8 +5,13 @@
 // up to a millisecond), the main thread's work per frame without the sleep, and resident memory.
 // The machine's other load moves single windows a lot, so the servers are measured in turn for a few
 // rounds and the median of each figure closes the report.
+// With drivers or vehicles asked for, the game server is measured twice instead: as it is, and with
+// the vehicles standing in the world (the first of them in the cluster) and the first bots driving
+// them. Both runs also read the server's performance reports (one each 30 s) for the vehicle pass and
+// the vehicle proximity checks; a report counts once its whole span lies inside the window, so give
+// such runs a window of more than 60 s.
 // Usage: drux_bench_relay [bots, default 100] [cluster radius, default 50] [window seconds, default 10]
-//                         [rounds, default 3]
+//                         [rounds, default 3] [drivers, default 0] [vehicles, default 0]
 // With DRUX_RELAY_PERF set to a folder, perf records each server over its window into that folder.
 #include "BareServerProcess.h"
 #include "ProcStat.h"
@@ -19,6 +24,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <thread>
@@ -34,12 +40,30 @@ constexpr int BARE_START_MS = 300;
 constexpr long FRAME_SLEEP_US = 5000;
 constexpr int MAX_WINDOW_SECONDS = 120;
 constexpr int MAX_ROUNDS = 10;
+constexpr int MAX_VEHICLES = 1000;
+const char* const PERF_LINE = "[benchvehicles] perf";
+// The performance report's slots this benchmark prints, by their place in the report.
+constexpr int PERF_SLOTS = 8;
+const char* const PERF_SLOT_NAMES[PERF_SLOTS] = {"streaming",         "vehicle proximity", "players",
+                                                 "vehicles",          "pickups",           "objects",
+                                                 "packets",           "plugin frame"};
+constexpr int PERF_SLOT_PROXIMITY = 1;
+constexpr int PERF_SLOT_VEHICLES = 3;
+constexpr double PERF_REPORT_SECONDS = 30.0;
+
+/// What stands in the world and who drives for one run of the game server.
+struct SVehicleSetup
+{
+    int nVehicles = 0;
+    int nDrivers = 0;
+};
 
 struct SCaseResult
 {
     std::string strName;
     bool bEntered = false;
     int nSyncing = 0;
+    int nDriving = 0;
     double dSeconds = 0.0;
     SSwarmTally tally;       // over the window
     long long nCpuNs = 0;    // the whole process
@@ -53,13 +77,62 @@ struct SCaseResult
     double dSendersHeard = 0.0;
     long nRssKib = -1;
     double dLoad = -1.0; // the machine's one-minute load average at the window's end
+    // The performance reports whose span lay inside the window (else the first one that came in it),
+    // each slot's microseconds over the report's 30 s.
+    std::vector<std::vector<double>> perfReports;
+    bool bPerfWhole = false;
 
     double RelayedPerSecond() const { return dSeconds > 0 ? (double)tally.qwSyncsReceived / dSeconds : 0.0; }
     double CpuPerRelayedUs() const
     {
         return tally.qwSyncsReceived > 0 ? (double)nCpuNs / 1e3 / (double)tally.qwSyncsReceived : 0.0;
     }
+    /// Frames per second, about: those seen whole, and at least two in each span of several.
+    double FramesPerSecond() const { return dSeconds > 0 ? (double)(nFrames + 2 * nMerged) / dSeconds : 0.0; }
+    /// A slot's mean over the kept reports, in microseconds per second; -1 without a report.
+    double PerfUsPerSecond(int nSlot) const
+    {
+        if (perfReports.empty())
+            return -1.0;
+        double dSum = 0.0;
+        for (const std::vector<double>& report : perfReports)
+            dSum += nSlot < (int)report.size() ? report[nSlot] : 0.0;
+        return dSum / (double)perfReports.size() / PERF_REPORT_SECONDS;
+    }
+    /// The same per frame; -1 without a report.
+    double PerfUsPerFrame(int nSlot) const
+    {
+        const double dPerSecond = PerfUsPerSecond(nSlot);
+        return dPerSecond < 0 || FramesPerSecond() <= 0 ? -1.0 : dPerSecond / FramesPerSecond();
+    }
 };
+
+/// The slot times of the report lines from the nFirst-th on; the first of them began before the window
+/// when more follow, so it is dropped then.
+void KeepPerfReports(const CServerProcess& server, int nFirst, SCaseResult& result)
+{
+    std::vector<std::vector<double>> reports;
+    int nSeen = 0;
+    for (const std::string& strLine : server.Lines())
+    {
+        const size_t nAt = strLine.find(PERF_LINE);
+        if (nAt == std::string::npos || nSeen++ < nFirst)
+            continue;
+        std::vector<double> slots;
+        const char* szNext = strLine.c_str() + nAt + strlen(PERF_LINE);
+        char* szEnd = nullptr;
+        for (double dValue = strtod(szNext, &szEnd); szEnd != szNext; dValue = strtod(szNext, &szEnd))
+        {
+            slots.push_back(dValue);
+            szNext = szEnd;
+        }
+        reports.push_back(slots);
+    }
+    result.bPerfWhole = reports.size() >= 2;
+    if (result.bPerfWhole)
+        reports.erase(reports.begin());
+    result.perfReports = reports;
+}
 
 // perf attached to a server for one window, when DRUX_RELAY_PERF names a folder for its data.
 class CPerfRecord
@@ -96,17 +169,23 @@ private:
 
 SSwarmTally Minus(const SSwarmTally& a, const SSwarmTally& b)
 {
-    return SSwarmTally{a.qwSyncsSent - b.qwSyncsSent, a.qwSyncsReceived - b.qwSyncsReceived,
-                       a.qwMessages - b.qwMessages, a.qwBytes - b.qwBytes};
+    SSwarmTally out;
+    out.qwSyncsSent = a.qwSyncsSent - b.qwSyncsSent;
+    out.qwSyncsReceived = a.qwSyncsReceived - b.qwSyncsReceived;
+    out.qwDriverSyncsReceived = a.qwDriverSyncsReceived - b.qwDriverSyncsReceived;
+    out.qwMessages = a.qwMessages - b.qwMessages;
+    out.qwBytes = a.qwBytes - b.qwBytes;
+    return out;
 }
 
-// The bots in, a settling pause, then one window over the server process nPid.
-SCaseResult Measure(const char* szName, const std::string& strFile, int nPid, u16 wPort, bool bJoin, const SSwarmConfig& config,
-                    int nSeconds)
+// The bots in, a settling pause, then one window over the server process nPid; the game server's
+// performance reports in the window are kept when pServer is given.
+SCaseResult Measure(const std::string& strName, const std::string& strFile, int nPid, u16 wPort, bool bJoin,
+                    const SSwarmConfig& config, int nSeconds, const CServerProcess* pServer = nullptr)
 {
     using Clock = std::chrono::steady_clock;
     SCaseResult result;
-    result.strName = szName;
+    result.strName = strName;
     CRelayBots bots(config);
     result.bEntered = bots.Enter(wPort, bJoin, ENTER_TIMEOUT_MS);
     result.nSyncing = bots.Syncing();
@@ -116,6 +195,7 @@ SCaseResult Measure(const char* szName, const std::string& strFile, int nPid, u1
 
     CFrameSampler frames(nPid, FRAME_SLEEP_US);
     std::unique_ptr<CPerfRecord> pPerf(new CPerfRecord(nPid, strFile));
+    const int nPerfBefore = pServer ? pServer->CountLines(PERF_LINE) : 0;
     const SSwarmTally tally0 = bots.Tally();
     const SCpu cpu0 = ProcessCpu(nPid), main0 = MainThreadCpu(nPid), bots0 = ProcessCpu(getpid());
     const Clock::time_point start = Clock::now();
@@ -130,6 +210,9 @@ SCaseResult Measure(const char* szName, const std::string& strFile, int nPid, u1
     pPerf.reset();
 
     result.nSyncing = bots.Syncing();
+    result.nDriving = bots.Driving();
+    if (pServer)
+        KeepPerfReports(*pServer, nPerfBefore, result);
     result.dSeconds = std::chrono::duration<double>(end - start).count();
     result.tally = Minus(tally1, tally0);
     result.nCpuNs = cpu1.nRunNs - cpu0.nRunNs;
@@ -164,19 +247,37 @@ SCaseResult MeasureBare(const char* szName, const char* szMode, const std::strin
     return Measure(szName, szMode + strRound, bare.Pid(), wPort, false, config, nSeconds);
 }
 
-SCaseResult MeasureServer(const std::string& strRound, const SSwarmConfig& config, int nSeconds)
+// The game server with the benchmark's plugin: the vehicles of the setup, the first as many as drive
+// in the cluster, and its performance reports logged.
+SCaseResult MeasureServer(const std::string& strName, const std::string& strFile, const SSwarmConfig& config,
+                          int nSeconds, const SVehicleSetup& setup)
 {
     CServerProcess server;
     ServerOptions opts;
-    opts.strServerCfg = "maxplayers 100\nbindhost 127.0.0.1\n";
+    opts.strServerCfg = "maxplayers 100\nbindhost 127.0.0.1\nplugins benchvehicles\n";
+    opts.copies.emplace_back("plugins/benchvehicles.so", DRUX_BENCH_VEHICLES_PLUGIN);
+    char szCentre[96];
+    snprintf(szCentre, sizeof(szCentre), "%.3f %.3f %.3f", config.fCentreX, config.fCentreY, config.fCentreZ);
+    opts.files.emplace_back("benchvehicles.cfg", "vehicles " + std::to_string(setup.nVehicles) + "\nnear " +
+                                                     std::to_string(setup.nDrivers) + "\ncentre " + szCentre +
+                                                     "\nradius " + std::to_string(config.fRadius) + "\n");
+    SCaseResult failed;
+    failed.strName = strName;
     if (!server.StartAndWait(opts))
     {
         fprintf(stderr, "the server did not start:\n%s\n", server.Output().c_str());
-        SCaseResult failed;
-        failed.strName = "game server";
         return failed;
     }
-    SCaseResult result = Measure("game server", "server" + strRound, server.Pid(), server.Port(), true, config, nSeconds);
+    const std::string strCreated = "[benchvehicles] created " + std::to_string(setup.nVehicles) + " of ";
+    if (!server.WaitForLine(strCreated, ENTER_TIMEOUT_MS))
+    {
+        fprintf(stderr, "the plugin did not create the %d vehicles\n", setup.nVehicles);
+        return failed;
+    }
+    SSwarmConfig withDrivers = config;
+    withDrivers.nDrivers = setup.nDrivers;
+    SCaseResult result =
+        Measure(strName, strFile, server.Pid(), server.Port(), true, withDrivers, nSeconds, &server);
     server.Stop();
     return result;
 }
@@ -191,12 +292,13 @@ void Print(const SCaseResult& r, const SSwarmConfig& config)
     }
     const double dSent = (double)r.tally.qwSyncsSent / r.dSeconds;
     const double dExpected = dSent * (double)(config.nBots - 1);
-    printf("   bots syncing %d of %d, window %.1f s, syncs sent %.0f/s, machine load %.1f\n", r.nSyncing, config.nBots,
-           r.dSeconds, dSent, r.dLoad);
+    printf("   bots syncing %d of %d (%d driving), window %.1f s, syncs sent %.0f/s, machine load %.1f\n", r.nSyncing,
+           config.nBots, r.nDriving, r.dSeconds, dSent, r.dLoad);
     printf("   relayed syncs received %.0f/s (%.1f%% of sent x other bots), all messages %.0f/s, %.2f MB/s\n",
            r.RelayedPerSecond(), dExpected > 0 ? 100.0 * r.RelayedPerSecond() / dExpected : 0.0,
            (double)r.tally.qwMessages / r.dSeconds, (double)r.tally.qwBytes / r.dSeconds / 1e6);
-    printf("   each bot heard %.1f of the %d others\n", r.dSendersHeard, config.nBots - 1);
+    printf("   each bot heard %.1f of the %d others; driver syncs among the relayed %.0f/s\n", r.dSendersHeard,
+           config.nBots - 1, (double)r.tally.qwDriverSyncsReceived / r.dSeconds);
     printf("   CPU: process %.0f ms (%.1f%% of a core), main thread %.0f ms; per relayed sync %.3f us\n",
            r.nCpuNs / 1e6, 100.0 * (double)r.nCpuNs / 1e9 / r.dSeconds, r.nMainNs / 1e6, r.CpuPerRelayedUs());
     printf("   frame work (main thread run time per frame, %zu frames, %lld spans of several left out): "
@@ -206,6 +308,15 @@ void Print(const SCaseResult& r, const SSwarmConfig& config)
            r.dLatencyP50 / 1e3, r.dLatencyP99 / 1e3, (unsigned long long)r.qwUnmatched);
     printf("   resident memory %.1f MiB; the bots' own process used %.1f%% of a core\n", r.nRssKib / 1024.0,
            100.0 * (double)r.nBotsNs / 1e9 / r.dSeconds);
+    if (r.perfReports.empty())
+        return;
+    printf("   performance report (%zu %s), each slot's microseconds per second and per frame (about %.0f "
+           "frames/s):\n  ",
+           r.perfReports.size(), r.bPerfWhole ? "whole inside the window" : "partly before the window",
+           r.FramesPerSecond());
+    for (int i = 0; i < PERF_SLOTS; ++i)
+        printf("%s %s %.0f/%.1f", i == 0 ? "" : ",", PERF_SLOT_NAMES[i], r.PerfUsPerSecond(i), r.PerfUsPerFrame(i));
+    printf("\n");
 }
 
 double Median(std::vector<double> values)
@@ -222,12 +333,15 @@ struct SCaseSummary
     double dCpuPerRelayedUs = 0, dRelayedPerSecond = 0, dLatencyP50 = 0, dLatencyP99 = 0;
     double dFrameP50 = 0, dFrameP99 = 0, dFrameMax = 0, dRssMib = 0;
     double dSendersHeard = 0;
+    double dVehiclePassUs = -1, dProximityUs = -1; // per second, from the performance reports
+    double dVehiclePassFrameUs = -1, dProximityFrameUs = -1; // per frame
 };
 
 SCaseSummary Summarise(const std::vector<SCaseResult>& rounds)
 {
     SCaseSummary summary;
-    std::vector<double> cpu, relayed, p50, p99, f50, f99, fmax, rss, heard;
+    std::vector<double> cpu, relayed, p50, p99, f50, f99, fmax, rss, heard, vehicles, proximity, vehiclesFrame,
+        proximityFrame;
     for (const SCaseResult& r : rounds)
     {
         summary.strName = r.strName;
@@ -243,6 +357,13 @@ SCaseSummary Summarise(const std::vector<SCaseResult>& rounds)
         fmax.push_back(r.nFrameMax / 1e6);
         rss.push_back(r.nRssKib / 1024.0);
         heard.push_back(r.dSendersHeard);
+        if (r.PerfUsPerFrame(PERF_SLOT_VEHICLES) >= 0)
+        {
+            vehicles.push_back(r.PerfUsPerSecond(PERF_SLOT_VEHICLES));
+            proximity.push_back(r.PerfUsPerSecond(PERF_SLOT_PROXIMITY));
+            vehiclesFrame.push_back(r.PerfUsPerFrame(PERF_SLOT_VEHICLES));
+            proximityFrame.push_back(r.PerfUsPerFrame(PERF_SLOT_PROXIMITY));
+        }
     }
     summary.dCpuPerRelayedUs = Median(cpu);
     summary.dRelayedPerSecond = Median(relayed);
@@ -253,18 +374,25 @@ SCaseSummary Summarise(const std::vector<SCaseResult>& rounds)
     summary.dFrameMax = Median(fmax);
     summary.dRssMib = Median(rss);
     summary.dSendersHeard = Median(heard);
+    if (!vehicles.empty())
+    {
+        summary.dVehiclePassUs = Median(vehicles);
+        summary.dProximityUs = Median(proximity);
+        summary.dVehiclePassFrameUs = Median(vehiclesFrame);
+        summary.dProximityFrameUs = Median(proximityFrame);
+    }
     return summary;
 }
 
 void PrintSummary(const std::vector<SCaseSummary>& cases, int nRounds)
 {
     printf("\n== summary: the median of each figure over %d round(s)\n", nRounds);
-    printf("   %-36s %6s %12s %11s %17s %23s %8s\n", "", "rounds", "CPU/relayed", "relayed/s",
-           "latency p50/p99", "frame work p50/p99/max", "RSS");
+    printf("   %-36s %6s %12s %11s %17s %23s %8s %24s\n", "", "rounds", "CPU/relayed", "relayed/s",
+           "latency p50/p99", "frame work p50/p99/max", "RSS", "us/s: slot 3/slot 1");
     for (const SCaseSummary& c : cases)
-        printf("   %-36s %6d %9.3f us %11.0f %7.2f/%6.2f ms %6.2f/%5.2f/%5.2f ms %4.1f MiB\n", c.strName.c_str(), c.nRounds,
-               c.dCpuPerRelayedUs, c.dRelayedPerSecond, c.dLatencyP50, c.dLatencyP99, c.dFrameP50, c.dFrameP99,
-               c.dFrameMax, c.dRssMib);
+        printf("   %-36s %6d %9.3f us %11.0f %7.2f/%6.2f ms %6.2f/%5.2f/%5.2f ms %4.1f MiB %11.0f/%6.0f\n",
+               c.strName.c_str(), c.nRounds, c.dCpuPerRelayedUs, c.dRelayedPerSecond, c.dLatencyP50, c.dLatencyP99,
+               c.dFrameP50, c.dFrameP99, c.dFrameMax, c.dRssMib, c.dVehiclePassUs, c.dProximityUs);
 }
 
 // The last summary is the game server's; the ones before it the bare relays'.
@@ -290,6 +418,25 @@ void PrintGoals(const std::vector<SCaseSummary>& cases, int nBots)
                "the CPU ratios compare like with like only when every bot hears every other\n",
                server.dSendersHeard, nBots - 1);
 }
+// The two game server runs of the vehicle mode side by side: without vehicles first, then with them.
+void PrintVehicleComparison(const std::vector<SCaseSummary>& cases)
+{
+    printf("\n== with vehicles beside without\n");
+    const SCaseSummary& plain = cases[0];
+    const SCaseSummary& vehicles = cases[1];
+    if (plain.nRounds == 0 || vehicles.nRounds == 0)
+    {
+        printf("   a run has no figures\n");
+        return;
+    }
+    printf("   frame work p50/p99/max: %.2f/%.2f/%.2f ms beside %.2f/%.2f/%.2f ms\n", vehicles.dFrameP50,
+           vehicles.dFrameP99, vehicles.dFrameMax, plain.dFrameP50, plain.dFrameP99, plain.dFrameMax);
+    printf("   vehicle pass (slot 3) %.0f us per second (%.1f per frame) beside %.0f (%.1f); vehicle proximity (slot 1) "
+           "%.0f us per second (%.1f per frame) beside %.0f (%.1f)\n",
+           vehicles.dVehiclePassUs, vehicles.dVehiclePassFrameUs, plain.dVehiclePassUs, plain.dVehiclePassFrameUs,
+           vehicles.dProximityUs, vehicles.dProximityFrameUs, plain.dProximityUs, plain.dProximityFrameUs);
+    printf("   resident memory %.1f MiB beside %.1f MiB\n", vehicles.dRssMib, plain.dRssMib);
+}
 } // namespace
 
 int main(int argc, char** argv)
@@ -299,29 +446,54 @@ int main(int argc, char** argv)
     config.fRadius = argc > 2 ? (f32)atof(argv[2]) : 50.0f;
     const int nSeconds = argc > 3 ? atoi(argv[3]) : 10;
     const int nRounds = argc > 4 ? atoi(argv[4]) : 3;
+    SVehicleSetup setup;
+    setup.nDrivers = argc > 5 ? atoi(argv[5]) : 0;
+    setup.nVehicles = argc > 6 ? atoi(argv[6]) : setup.nDrivers;
     if (config.nBots < 2 || config.nBots > 100 || !(config.fRadius >= 0.0f && config.fRadius <= 3000.0f) ||
-        nSeconds < 1 || nSeconds > MAX_WINDOW_SECONDS || nRounds < 1 || nRounds > MAX_ROUNDS)
+        nSeconds < 1 || nSeconds > MAX_WINDOW_SECONDS || nRounds < 1 || nRounds > MAX_ROUNDS ||
+        setup.nDrivers < 0 || setup.nDrivers > config.nBots || setup.nVehicles < setup.nDrivers ||
+        setup.nVehicles > MAX_VEHICLES)
     {
-        fprintf(stderr, "usage: %s [bots 2-100] [cluster radius 0-3000] [window seconds 1-%d] [rounds 1-%d]\n",
-                argv[0], MAX_WINDOW_SECONDS, MAX_ROUNDS);
+        fprintf(stderr,
+                "usage: %s [bots 2-100] [cluster radius 0-3000] [window seconds 1-%d] [rounds 1-%d] "
+                "[drivers 0-bots] [vehicles drivers-%d]\n",
+                argv[0], MAX_WINDOW_SECONDS, MAX_ROUNDS, MAX_VEHICLES);
         return 2;
     }
+    const bool bVehicleMode = setup.nDrivers > 0 || setup.nVehicles > 0;
     printf("relay benchmark: %d bots, %d Hz on-foot sync, cluster radius %.0f around (%.1f, %.1f, %.1f), "
            "%d s window per server, %d round(s)\n",
            config.nBots, config.nSyncHz, config.fRadius, config.fCentreX, config.fCentreY, config.fCentreZ, nSeconds,
            nRounds);
+    if (bVehicleMode)
+        printf("vehicle mode: the game server without vehicles, then with %d vehicles and %d bots driving\n",
+               setup.nVehicles, setup.nDrivers);
     fflush(stdout);
 
-    std::vector<std::vector<SCaseResult>> rounds(3); // broadcast, one send per receiver, game server
+    // Broadcast, one send per receiver, game server; or in the vehicle mode the game server without
+    // and with vehicles.
+    std::vector<std::vector<SCaseResult>> rounds(bVehicleMode ? 2 : 3);
+    const std::string strWithVehicles = "game server, " + std::to_string(setup.nVehicles) + " vehicles, " +
+                                        std::to_string(setup.nDrivers) + " driving";
     bool bAllIn = true;
     for (int nRound = 1; nRound <= nRounds; ++nRound)
     {
         printf("\n######## round %d of %d\n", nRound, nRounds);
         fflush(stdout); // the bare servers' start-up lines share this output
         const std::string strRound = "-" + std::to_string(nRound);
-        rounds[0].push_back(MeasureBare("bare relay (broadcast)", "relay", strRound, config, nSeconds));
-        rounds[1].push_back(MeasureBare("bare relay (one send per receiver)", "relay-each", strRound, config, nSeconds));
-        rounds[2].push_back(MeasureServer(strRound, config, nSeconds));
+        if (bVehicleMode)
+        {
+            rounds[0].push_back(MeasureServer("game server", "server" + strRound, config, nSeconds, SVehicleSetup{}));
+            rounds[1].push_back(
+                MeasureServer(strWithVehicles, "server-vehicles" + strRound, config, nSeconds, setup));
+        }
+        else
+        {
+            rounds[0].push_back(MeasureBare("bare relay (broadcast)", "relay", strRound, config, nSeconds));
+            rounds[1].push_back(
+                MeasureBare("bare relay (one send per receiver)", "relay-each", strRound, config, nSeconds));
+            rounds[2].push_back(MeasureServer("game server", "server" + strRound, config, nSeconds, SVehicleSetup{}));
+        }
         for (const auto& results : rounds)
         {
             Print(results.back(), config);
@@ -333,6 +505,9 @@ int main(int argc, char** argv)
     for (const auto& results : rounds)
         summaries.push_back(Summarise(results));
     PrintSummary(summaries, nRounds);
-    PrintGoals(summaries, config.nBots);
+    if (bVehicleMode)
+        PrintVehicleComparison(summaries);
+    else
+        PrintGoals(summaries, config.nBots);
     return bAllIn ? 0 : 1;
 }

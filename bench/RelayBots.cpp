@@ -45,8 +45,43 @@ struct SOnFootRecord
     u8 byWeapon;
     u8 bySyncFlags;
 };
+
+// The driver's own record, and the vehicle's that follows it.
+struct SDriverRecord
+{
+    u16 wKeys;
+    u16 wVehicleId;
+    u16 wAmmo;
+    u8 byHealth;
+    u8 byArmour;
+    u8 byWeapon;
+};
+struct SVehicleRecord
+{
+    f32 fPosition[3];
+    f32 fSpeed[3];
+    f32 fRotation[4]; // x, y, z, w
+    u32 dwDamage;
+    f32 fHealth;
+    u8 bWatchdog;
+    f32 fSyncAngleH;
+    f32 fSyncAngleV;
+    u16 wSyncWord;
+};
 #pragma pack(pop)
 static_assert(sizeof(SOnFootRecord) == 40, "the on-foot record is 40 bytes on the wire");
+static_assert(sizeof(SDriverRecord) == 9, "the driver record is 9 bytes on the wire");
+static_assert(sizeof(SVehicleRecord) == 59, "the vehicle record is 59 bytes on the wire");
+
+// The driver's door of a vehicle with doors: the approach codes the client sends for it.
+constexpr u8 ENTRY_CODE_A = 15;
+constexpr u8 ENTRY_CODE_B = 1;
+constexpr u8 ENTRY_DRIVER_SEAT = 18;
+
+u32 ReadU32(const u8* p)
+{
+    return (u32)p[0] << 24 | (u32)p[1] << 16 | (u32)p[2] << 8 | p[3];
+}
 
 void Reverse(u8* pDst, const u8* pSrc, u32 nSize)
 {
@@ -98,6 +133,7 @@ public:
         JOINING,
         CHOOSING,
         SPAWNING,
+        ENTERING,
         SYNCING,
         LOST,
     };
@@ -138,10 +174,12 @@ public:
     void Close() { m_pNetwork.reset(); }
 
     EState State() const { return (EState)m_nState.load(std::memory_order_relaxed); }
+    bool IsDriving() const { return State() == SYNCING && m_bDriving; }
     void AddTo(SSwarmTally& tally) const
     {
         tally.qwSyncsSent += m_qwSyncsSent.load(std::memory_order_relaxed);
         tally.qwSyncsReceived += m_qwSyncsReceived.load(std::memory_order_relaxed);
+        tally.qwDriverSyncsReceived += m_qwDriverSyncsReceived.load(std::memory_order_relaxed);
         tally.qwMessages += m_qwMessages.load(std::memory_order_relaxed);
         tally.qwBytes += m_qwBytes.load(std::memory_order_relaxed);
         tally.qwChatsSent += m_qwChatsSent.load(std::memory_order_relaxed);
@@ -208,12 +246,27 @@ private:
         case (i32)ServerMsg::ID_ONFOOT_SYNC:
             OnRelayedSync(pData, nLength);
             break;
+        case (i32)ServerMsg::ID_DRIVER_SYNC:
+            OnRelayedDriverSync(pData, nLength);
+            break;
+        case (i32)ServerMsg::ID_PLAYER_ENTER_VEHICLE:
+            if (State() == ENTERING && nLength >= 6 && ReadU32(pData) == m_dwKey &&
+                (u16)(pData[4] << 8 | pData[5]) == VehicleId())
+                Entered();
+            break;
+        case (i32)ServerMsg::ID_ENTER_VEHICLE_DENIED:
+            if (State() == ENTERING && nLength >= 4 && ReadU32(pData) == m_dwKey)
+                SetState(LOST);
+            break;
         case (i32)ServerMsg::ID_CHAT_MESSAGE:
             m_qwChatsReceived.store(m_qwChatsReceived.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
             break;
         case (i32)ServerMsg::ID_JOIN_ACCEPTED:
-            if (State() == JOINING)
+            if (State() == JOINING && nLength >= 4)
+            {
+                m_dwKey = ReadU32(pData);
                 Choose();
+            }
             break;
         case (i32)ServerMsg::ID_REQUEST_DONE:
             if (State() == CHOOSING)
@@ -256,6 +309,27 @@ private:
     void Spawned()
     {
         Send(ClientMsg::ID_SPAWNED, {});
+        if (m_nIndex < m_Config.nDrivers)
+            RequestEntry();
+        else
+            StartSyncing();
+    }
+
+    u16 VehicleId() const { return (u16)(m_nIndex + 1); }
+
+    void RequestEntry()
+    {
+        const u16 wVehicle = VehicleId();
+        Send(ClientMsg::ID_ENTER_VEHICLE_REQUEST,
+             {(u8)(wVehicle >> 8), (u8)wVehicle, ENTRY_CODE_A, ENTRY_CODE_B, ENTRY_DRIVER_SEAT});
+        SetState(ENTERING);
+    }
+
+    // Let in: the entry ends with the first driver sync; the client says its approach is done.
+    void Entered()
+    {
+        Send(ClientMsg::ID_ENTER_VEHICLE_DONE, {});
+        m_bDriving = true;
         StartSyncing();
     }
 
@@ -311,6 +385,11 @@ private:
             m_NextSync = now + period; // fell behind: no burst to catch up
         const f32 fSeconds = (f32)std::chrono::duration_cast<std::chrono::microseconds>(now - m_Origin).count() / 1e6f;
         const f32 fAngle = m_fPhase + m_fAngularSpeed * fSeconds;
+        if (m_bDriving)
+        {
+            SendDriverSync(now, fAngle);
+            return;
+        }
         SOnFootRecord record = {};
         record.fPosition[0] = m_Config.fCentreX + m_fOrbit * std::cos(fAngle);
         record.fPosition[1] = m_Config.fCentreY + m_fOrbit * std::sin(fAngle);
@@ -329,20 +408,63 @@ private:
         m_qwSyncsSent.store(m_qwSyncsSent.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
     }
 
+    // The vehicle moves along the bot's circle; its record carries the stamp.
+    void SendDriverSync(Clock::time_point now, f32 fAngle)
+    {
+        SDriverRecord driver = {};
+        driver.wVehicleId = VehicleId();
+        driver.byHealth = 100;
+        SVehicleRecord vehicle = {};
+        vehicle.fPosition[0] = m_Config.fCentreX + m_fOrbit * std::cos(fAngle);
+        vehicle.fPosition[1] = m_Config.fCentreY + m_fOrbit * std::sin(fAngle);
+        vehicle.fPosition[2] = m_Config.fCentreZ;
+        vehicle.fSpeed[0] = -WALK_SPEED * std::sin(fAngle) / 50.0f;
+        vehicle.fSpeed[1] = WALK_SPEED * std::cos(fAngle) / 50.0f;
+        vehicle.fRotation[3] = 1.0f;
+        vehicle.fHealth = 1000.0f;
+        vehicle.fSyncAngleH = (f32)StampNow(now);
+
+        u8 wire[4 + sizeof(SDriverRecord) + sizeof(SVehicleRecord)] = {}; // the acknowledged counter stays 0
+        Reverse(wire + 4, reinterpret_cast<const u8*>(&driver), sizeof(driver));
+        Reverse(wire + 4 + sizeof(driver), reinterpret_cast<const u8*>(&vehicle), sizeof(vehicle));
+        RakNet::BitStream stream;
+        CNetwork::WriteMessageIdAlways(&stream, (i32)ClientMsg::ID_DRIVER_SYNC);
+        stream.Write((const char*)wire, (unsigned int)sizeof(wire));
+        m_pNetwork->Send(-1, &stream, HIGH_PRIORITY, UNRELIABLE_SEQUENCED, 0);
+        m_qwSyncsSent.store(m_qwSyncsSent.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+    }
+
+    // A relayed sync from the slot with the sender's stamp.
+    void CountRelayed(u8 bySlot, f32 fStamp)
+    {
+        m_qwSyncsReceived.store(m_qwSyncsReceived.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+        m_qwHeard[bySlot / 64].fetch_or(1ull << (bySlot % 64), std::memory_order_relaxed);
+        const u32 nStamp = (std::isfinite(fStamp) && fStamp >= 0.0f && fStamp < (f32)STAMP_MODULUS) ? (u32)fStamp
+                                                                                                     : STAMP_MODULUS;
+        const u32 nNow = StampNow(Clock::now());
+        m_pHistogram->Add(nStamp == STAMP_MODULUS ? UNMATCHED_STEPS : (nNow - nStamp) % STAMP_MODULUS);
+    }
+
     // Slot, then the reversed record; the heading holds the sender's stamp.
     void OnRelayedSync(const u8* pData, u32 nLength)
     {
         if (nLength < 1 + sizeof(SOnFootRecord))
             return;
-        m_qwSyncsReceived.store(m_qwSyncsReceived.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
-        m_qwHeard[pData[0] / 64].fetch_or(1ull << (pData[0] % 64), std::memory_order_relaxed);
         SOnFootRecord record;
         Reverse(reinterpret_cast<u8*>(&record), pData + 1, sizeof(record));
-        const f32 fStamp = record.fHeading;
-        const u32 nStamp = (std::isfinite(fStamp) && fStamp >= 0.0f && fStamp < (f32)STAMP_MODULUS) ? (u32)fStamp
-                                                                                                     : STAMP_MODULUS;
-        const u32 nNow = StampNow(Clock::now());
-        m_pHistogram->Add(nStamp == STAMP_MODULUS ? UNMATCHED_STEPS : (nNow - nStamp) % STAMP_MODULUS);
+        CountRelayed(pData[0], record.fHeading);
+    }
+
+    // Slot, the driver's record, then the vehicle's, each reversed.
+    void OnRelayedDriverSync(const u8* pData, u32 nLength)
+    {
+        if (nLength < 1 + sizeof(SDriverRecord) + sizeof(SVehicleRecord))
+            return;
+        m_qwDriverSyncsReceived.store(m_qwDriverSyncsReceived.load(std::memory_order_relaxed) + 1,
+                                      std::memory_order_relaxed);
+        SVehicleRecord vehicle;
+        Reverse(reinterpret_cast<u8*>(&vehicle), pData + 1 + sizeof(SDriverRecord), sizeof(vehicle));
+        CountRelayed(pData[0], vehicle.fSyncAngleH);
     }
 
     int m_nIndex;
@@ -354,6 +476,8 @@ private:
     f32 m_fAngularSpeed = 0.0f;
     u16 m_wPort = 0;
     bool m_bJoin = false;
+    bool m_bDriving = false;
+    u32 m_dwKey = 0;
     Clock::time_point m_Start;
     Clock::time_point m_NextSync;
     Clock::time_point m_NextChat;
@@ -361,6 +485,7 @@ private:
     std::atomic<int> m_nState{IDLE};
     std::atomic<u64> m_qwSyncsSent{0};
     std::atomic<u64> m_qwSyncsReceived{0};
+    std::atomic<u64> m_qwDriverSyncsReceived{0};
     std::atomic<u64> m_qwMessages{0};
     std::atomic<u64> m_qwBytes{0};
     std::atomic<u64> m_qwChatsSent{0};
@@ -426,6 +551,14 @@ int CRelayBots::Syncing() const
     for (const auto& pBot : m_Bots)
         nSyncing += pBot->State() == CSyncBot::SYNCING ? 1 : 0;
     return nSyncing;
+}
+
+int CRelayBots::Driving() const
+{
+    int nDriving = 0;
+    for (const auto& pBot : m_Bots)
+        nDriving += pBot->IsDriving() ? 1 : 0;
+    return nDriving;
 }
 
 SSwarmTally CRelayBots::Tally() const

@@ -1,9 +1,10 @@
 // Bots for the relay benchmark: real clients of the network layer's client mode, a few per
 // pumping thread, that get in (connect; against the game server also join and spawn), then send
 // on-foot sync at a steady rate while moving inside a circle (and, when the configuration asks for
-// it, chat lines and commands), and read everything that arrives.
-// Each sync carries its send time in the heading, which the server keeps, so the relayed copies
-// tell how long the relay took.
+// it, chat lines and commands), and read everything that arrives. A share of them can drive instead:
+// after the spawn each asks to enter a vehicle of its own and, once let in, sends driver sync.
+// Each sync carries its send time in the heading (a driver's in its vehicle's horizontal sync
+// angle), which the server keeps, so the relayed copies tell how long the relay took.
 #pragma once
 
 #include "platform/Types.h"
@@ -21,6 +22,8 @@ struct SSwarmConfig
     f32 fCentreY = 762.576f;
     f32 fCentreZ = 11.601f;
     int nSyncHz = 30; // 0: no sync at all
+    // Bots 0 to nDrivers - 1 (joined only) drive: bot i enters vehicle i + 1 at the driver's seat.
+    int nDrivers = 0;
     int nThreads = 4;
     // Chat: every period each syncing bot sends this many chat lines and as many commands; in step,
     // all bots send at the same moment, else each at its own place in the period.
@@ -33,7 +36,8 @@ struct SSwarmConfig
 struct SSwarmTally
 {
     u64 qwSyncsSent = 0;
-    u64 qwSyncsReceived = 0; // on-foot syncs of other players
+    u64 qwSyncsReceived = 0; // on-foot and driver syncs of other players
+    u64 qwDriverSyncsReceived = 0; // of them the driver syncs
     u64 qwMessages = 0;      // every message
     u64 qwBytes = 0;         // their ids and payloads
     u64 qwChatsSent = 0;     // chat lines; as many commands went with them
@@ -55,8 +59,9 @@ public:
     /// Starts the bots toward the server on the port: with bJoin they join and spawn, else they
     /// only connect. True once every bot sends sync, false when that took longer than the time-out.
     bool Enter(u16 wPort, bool bJoin, int nTimeoutMs);
-    /// How many bots send sync now.
+    /// How many bots send sync now, and how many of them drive.
     int Syncing() const;
+    int Driving() const;
     SSwarmTally Tally() const;
     /// Relay latencies and the senders heard are kept only from StartLatency to StopLatency.
     void StartLatency();

@@ -3,10 +3,13 @@
 # build/, configured with the tests and benchmarks), then runs the benchmark. The arguments are
 # the number of bots (default 100), the radius of the circle they move in (default 50) and the
 # length of each server's measuring window in seconds (default 10); a fourth, the rounds the three
-# servers are measured in turn (default 3). Nothing here runs in CI.
+# servers are measured in turn (default 3). A fifth and sixth, the bots that drive and the vehicles
+# standing in the world (default 0 and as many as drive), measure the game server without and with
+# them instead; give those runs a window over 60 s, so a whole performance report falls inside it.
+# Nothing here runs in CI.
 set -euo pipefail
 TOP=$(cd "$(dirname "$0")/.." && pwd)
 BUILD_DIR=${BUILD_DIR:-$TOP/build}
 cmake -S "$TOP" -B "$BUILD_DIR" -G Ninja -DDRUX_BUILD_TESTS=ON -DDRUX_BUILD_BENCH=ON >/dev/null
-cmake --build "$BUILD_DIR" --parallel "${JOBS:-4}" --target drux-server drux_bench_bare_server drux_bench_relay
+cmake --build "$BUILD_DIR" --parallel "${JOBS:-4}" --target drux-server drux_bench_bare_server drux_bench_relay benchvehicles
 exec "$BUILD_DIR/bench/drux_bench_relay" "$@"

@@ -2,20 +2,14 @@
 
 #include "messages/WeaponDataMessages.h"
 #include "world/Player.h"
+#include "world/RuleValue.h"
 
-#include <cmath>
-#include <cstring>
 #include <vector>
 
 WeaponDataRuleMap g_WeaponDataRules;
 
 namespace
 {
-// 2^63: no double at or beyond it (in size) fits a 64-bit integer.
-constexpr f64 I64_LIMIT = 9223372036854775808.0;
-// The largest float plus half its last step, 2^128 - 2^103: this and beyond round to infinity.
-constexpr f64 F32_OVERFLOW = 0x1.ffffffp+127;
-
 constexpr u32 IntegerFieldBit(i32 nField)
 {
     return 1u << nField;
@@ -23,25 +17,6 @@ constexpr u32 IntegerFieldBit(i32 nField)
 constexpr u32 INTEGER_FIELDS = IntegerFieldBit(1) | IntegerFieldBit(3) | IntegerFieldBit(4) | IntegerFieldBit(5) |
                                IntegerFieldBit(6) | IntegerFieldBit(14) | IntegerFieldBit(22) |
                                IntegerFieldBit(23) | IntegerFieldBit(24) | IntegerFieldBit(25);
-
-// The processor's conversion, written out: what it does not fit gives 0 (its 0x8000000000000000
-// has low bits 0), where a plain cast would be undefined.
-u32 TruncateToLow32(f64 dValue)
-{
-    if (!(std::fabs(dValue) < I64_LIMIT))
-        return 0;
-    return (u32)(u64)(i64)dValue;
-}
-
-// Rounds as the processor does; beyond the float range a plain cast would be undefined.
-f32 NarrowToFloat(f64 dValue)
-{
-    if (dValue >= F32_OVERFLOW)
-        return INFINITY;
-    if (dValue <= -F32_OVERFLOW)
-        return -INFINITY;
-    return (f32)dValue;
-}
 
 MessageRecipient RecipientOf(const CPlayer* pPlayer)
 {
@@ -63,21 +38,12 @@ bool IsWeaponDataIntegerField(i32 nField)
 
 u32 EncodeWeaponDataValue(i32 nField, f64 dValue)
 {
-    if (IsWeaponDataIntegerField(nField))
-        return TruncateToLow32(dValue);
-    const f32 fValue = NarrowToFloat(dValue);
-    u32 dwBits;
-    memcpy(&dwBits, &fValue, sizeof(dwBits));
-    return dwBits;
+    return EncodeRuleValue(IsWeaponDataIntegerField(nField), dValue);
 }
 
 f64 DecodeWeaponDataValue(i32 nField, u32 dwValue)
 {
-    if (IsWeaponDataIntegerField(nField))
-        return (f64)dwValue;
-    f32 fValue;
-    memcpy(&fValue, &dwValue, sizeof(fValue));
-    return (f64)fValue;
+    return DecodeRuleValue(IsWeaponDataIntegerField(nField), dwValue);
 }
 
 f64 GetDefaultWeaponDataValue(i32 nWeapon, i32 nField)

@@ -81,6 +81,10 @@ const std::set<std::string> kBuiltSlots = {
     "SetVehicleColour", "GetVehicleColour", "SetVehiclePartStatus", "GetVehiclePartStatus", "SetVehicleTyreStatus",
     "GetVehicleTyreStatus", "SetVehicleDamageData", "GetVehicleDamageData", "SetVehicleRadio", "GetVehicleRadio",
     "GetVehicleSyncAngles",
+    // handling rules: 214 to 224
+    "ResetAllVehicleHandlings", "ExistsHandlingRule", "SetHandlingRule", "GetHandlingRule", "ResetHandlingRule",
+    "ResetHandling", "ExistsInstHandlingRule", "SetInstHandlingRule", "GetInstHandlingRule",
+    "ResetInstHandlingRule", "ResetInstHandling",
 };
 
 // The six creating functions fail with -1; every other integer with 0.

@@ -27,6 +27,7 @@ void FillPluginFuncs(PluginFuncs* pFuncs)
     BindVehicleStatePluginFuncs(pFuncs);
     BindVehicleMotionPluginFuncs(pFuncs);
     BindVehicleConditionPluginFuncs(pFuncs);
+    BindHandlingPluginFuncs(pFuncs);
 }
 
 const PluginFuncs* GetFilledPluginFuncs()

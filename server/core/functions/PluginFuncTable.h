@@ -65,3 +65,5 @@ void BindVehicleStatePluginFuncs(PluginFuncs* pFuncs);
 void BindVehicleMotionPluginFuncs(PluginFuncs* pFuncs);
 /// Slots 199 to 213: idle respawn time, health, colours, damage, radio, sync angles.
 void BindVehicleConditionPluginFuncs(PluginFuncs* pFuncs);
+/// Slots 214 to 224: the handling rules by model and by vehicle.
+void BindHandlingPluginFuncs(PluginFuncs* pFuncs);
