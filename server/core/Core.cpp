@@ -76,7 +76,7 @@ CCore::CCore(int argc, char** argv) : CCore(DefaultsOnly{})
     LoadBanList();
     RegisterConnectionHandlers(g_pNetwork);
     CreatePlayerPool();
-    m_World.CreateVehiclePool();
+    CreateVehiclePool();
     // The other pools join here as they are built: pickups and objects before the radio streams,
     // checkpoints after them.
     CreateRadioStreamPool();
@@ -95,6 +95,11 @@ CCore::CCore(int argc, char** argv) : CCore(DefaultsOnly{})
 void CCore::CreatePlayerPool()
 {
     m_World.CreatePlayerPool();
+}
+
+void CCore::CreateVehiclePool()
+{
+    m_World.CreateVehiclePool();
 }
 
 void CCore::CreateRadioStreamPool()

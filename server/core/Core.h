@@ -227,6 +227,7 @@ public:
     /// Start-up steps that make the player pool, the radio streams and the streamer (also for tests of
     /// a defaults-only core).
     void CreatePlayerPool();
+    void CreateVehiclePool();
     void CreateRadioStreamPool();
     void CreateStreamer();
 

@@ -12,7 +12,7 @@ struct PlayerSyncRecords
     AimSyncData aim{};
     PassengerSyncData passenger{};
     DriverSyncData driver{};
-    VehicleSyncData vehicle{};
+    alignas(4) VehicleSyncData vehicle{}; // its vectors are used in place
     /// The message written from the records; the same bytes go to every receiver.
     CRelayedSyncMessage message;
 };

@@ -29,6 +29,8 @@ constexpr u8 VEHICLE_NO_SLOT = 255;
 constexpr u16 VEHICLE_HANDLING_KEY_BASE = 10000; // a vehicle's own rules are keyed by id + 10000
 constexpr u32 VEHICLE_DEFAULT_RESPAWN_DELAY = 5000;
 constexpr f32 VEHICLE_FULL_HEALTH = 1000.0f;
+/// How long after a plugin's damage change the sync source's reported damage is not taken.
+constexpr u32 VEHICLE_DAMAGE_GRACE_MS = 2000;
 /// Bit value 0x80 of the option byte of 233 carries the wreck.
 constexpr u8 VEHICLE_STREAM_WRECKED_BIT = 0x80;
 

@@ -3,6 +3,7 @@
 #include "world/Vehicle.h"
 
 #include "refcounter/EntityLock.h"
+#include "util/Timer.h"
 #include "world/Player.h"
 #include "world/Streamer.h"
 #include "world/VehiclePool.h"
@@ -15,24 +16,6 @@ constexpr u32 BOUNDS_UNUSED_TIME = 3000;
 constexpr f32 BOUNDS_LOWEST_Z = -50.0f;
 constexpr u32 WATCHDOG_TIMEOUT = 8000;
 constexpr f32 DEFAULT_RESPAWN_HEIGHT = 200.0f; // a vehicle without a host follows the server's default
-
-// More than dwInterval ms from dwStart to dwNow, also across the tick's wrap.
-bool HasPassed(u32 dwStart, u32 dwInterval, u32 dwNow)
-{
-    return (u32)(dwNow - dwStart) > dwInterval;
-}
-
-// At least dwInterval ms from dwStart to dwNow, also across the tick's wrap.
-bool HasReached(u32 dwStart, u32 dwInterval, u32 dwNow)
-{
-    return (u32)(dwNow - dwStart) >= dwInterval;
-}
-
-// dwDue lies before dwNow, also across the tick's wrap.
-bool IsOverdue(u32 dwDue, u32 dwNow)
-{
-    return (i32)(dwNow - dwDue) > 0;
-}
 
 void SendExplodeTo(CPlayer* pReceiver, IStreamedEntity* /*pEntity*/, void* pContext)
 {
@@ -59,26 +42,26 @@ void CVehicle::Process()
         return lock.IsGone();
     };
 
-    if (!m_bJustRespawned && m_bWrecked && m_dwRespawnDue != 0 && IsOverdue(m_dwRespawnDue, dwNow) &&
+    if (!m_bJustRespawned && m_bWrecked && m_dwRespawnDue != 0 && DeadlinePassed(dwNow, m_dwRespawnDue) &&
         respawnAndTestGone())
         return;
 
-    if (HasPassed(m_dwLastBoundsCheck, BOUNDS_CHECK_INTERVAL, dwNow))
+    if (IntervalPassed(dwNow, m_dwLastBoundsCheck, BOUNDS_CHECK_INTERVAL))
     {
         const f32 fHighest = pHost ? pHost->GetVehicleRespawnHeight() : DEFAULT_RESPAWN_HEIGHT;
         const bool bOutOfBounds = m_vecPosition.z < BOUNDS_LOWEST_Z || m_vecPosition.z > fHighest;
-        if (!m_bJustRespawned && HasPassed(m_dwLastUsed, BOUNDS_UNUSED_TIME, dwNow) && bOutOfBounds &&
+        if (!m_bJustRespawned && IntervalPassed(dwNow, m_dwLastUsed, BOUNDS_UNUSED_TIME) && bOutOfBounds &&
             respawnAndTestGone())
             return;
         m_dwLastBoundsCheck = dwNow;
     }
 
-    if (!m_bJustRespawned && m_dwIdleRespawnMs != 0 && HasPassed(m_dwLastUsed, m_dwIdleRespawnMs, dwNow) &&
+    if (!m_bJustRespawned && m_dwIdleRespawnMs != 0 && IntervalPassed(dwNow, m_dwLastUsed, m_dwIdleRespawnMs) &&
         respawnAndTestGone())
         return;
 
     // The watchdog does not wait for a respawn earlier in this pass.
-    if (m_bWatchdogArmed && HasReached(m_dwWatchdogTime, WATCHDOG_TIMEOUT, dwNow))
+    if (m_bWatchdogArmed && DurationElapsed(dwNow, m_dwWatchdogTime, WATCHDOG_TIMEOUT))
     {
         if (HasSyncSource())
             m_dwWatchdogTime = dwNow;

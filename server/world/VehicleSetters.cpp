@@ -15,7 +15,6 @@
 namespace
 {
 constexpr u8 VEHICLE_LAST_RADIO_STATION = 30;
-constexpr u32 VEHICLE_DAMAGE_GRACE_MS = 2000;
 
 /// How a speed setter combines the given vector with the stored one.
 enum MotionChange : u8

@@ -12,8 +12,6 @@
 
 namespace
 {
-// The damage setter keeps sync from undoing its change for this long.
-constexpr u32 DAMAGE_GRACE_MS = 2000;
 // A nearby source gives way to a candidate this much nearer, or this many times nearer.
 constexpr f32 SOURCE_MARGIN_UNITS = 5.0f;
 constexpr f32 SOURCE_MARGIN_FACTOR = 2.5f;
@@ -56,7 +54,7 @@ bool CVehicle::ProcessSync(i32 nSlot, const VehicleSyncData* pData)
     m_fSyncAngleV = pData->fSyncAngleVertical;
     // A grace end more than the grace ahead is one the tick has long passed (it wrapped since).
     u32 dwGraceLeft = m_dwDamageGraceEnd - dwNow;
-    if (dwGraceLeft == 0 || dwGraceLeft > DAMAGE_GRACE_MS)
+    if (dwGraceLeft == 0 || dwGraceLeft > VEHICLE_DAMAGE_GRACE_MS)
         m_dwDamage = pData->dwDamage;
     if (pData->bWatchdog != 0 && !m_bWatchdogArmed)
     {
@@ -101,7 +99,7 @@ void CVehicle::RelayUnoccupiedSync()
     CStreamer* pStreamer = m_pPool ? m_pPool->GetStreamer() : nullptr;
     if (IsMarkedForDelete() || !pStreamer)
         return;
-    VehicleSyncData record;
+    alignas(4) VehicleSyncData record; // its vectors are written in place
     GetSyncData(&record);
     record.fSyncAngleHorizontal = 0.0f;
     record.fSyncAngleVertical = 0.0f;

@@ -1,0 +1,195 @@
+// The vehicle messages (driver, passenger and unoccupied sync 149 to 151, entry request and its end
+// 170 and 171, wreck, option and radio reports 178 to 180) through the server's real handler table,
+// among a few vehicles, with the player pass, the vehicle pass and the streamer after each, on a
+// network layer that is never started.
+//
+// Input: byte 0 puts the sender (slot: byte / 3 % 100) in a state (byte % 3: none, connecting,
+// joined with a player); byte 1 sets up the world: bit 0 spawns the sender, bit 1 adds a spawned
+// second player, bit 2 stops the server's running flag, bit 3 has a plugin put the sender in
+// vehicle 1's driver seat, bits 4 to 6 make that many vehicles (ids from 1) near the players, of
+// models with doors, without doors and with a driver seat only in turn. Then come messages as in
+// the sync target: an id byte (its value % 8 picks one of the eight ids), a length byte, a float
+// byte (bit 7: awkward floats at every fourth payload offset; bits 0 to 6: the tick moves on by that
+// many times 100 ms) and that many payload bytes.
+//
+// After each message and the passes: every vehicle lies inside the world box, its sync source is
+// nobody or a player, and every player in or entering a vehicle names one that exists. At the end a
+// new player still joins in a free slot and every vehicle can still be deleted.
+#include "FuzzServer.h"
+
+#include "core/handlers/ConnectionHandlers.h"
+#include "math/WorldBox.h"
+#include "network/Network.h"
+#include "world/Player.h"
+#include "world/Streamer.h"
+#include "world/Vehicle.h"
+#include "world/VehiclePool.h"
+
+#include <cstring>
+#include <limits>
+#include <memory>
+#include <vector>
+
+namespace
+{
+const i32 s_anIds[] = {149, 150, 151, 170, 171, 178, 179, 180};
+const i32 s_anModels[] = {130, 166, 136}; // doors, no doors, driver seat only
+
+const f32 s_afAwkward[] = {
+    std::numeric_limits<f32>::quiet_NaN(),  -std::numeric_limits<f32>::quiet_NaN(),
+    std::numeric_limits<f32>::infinity(),   -std::numeric_limits<f32>::infinity(),
+    std::numeric_limits<f32>::max(),        -std::numeric_limits<f32>::max(),
+    std::numeric_limits<f32>::denorm_min(), 1e30f,
+};
+
+u32 s_dwTick = 0;
+u32 FuzzTick()
+{
+    return s_dwTick;
+}
+
+CPlayer* Join(CFuzzServer& server, i32 nSlot, const char* szName, bool bSpawned)
+{
+    char szCopy[24];
+    snprintf(szCopy, sizeof(szCopy), "%s", szName);
+    if (!server.Pool().Create((u32)nSlot, szCopy, "uid", "uid2"))
+        return nullptr;
+    server.Core().SetConnectionState(nSlot, CONNECTION_JOINED);
+    CPlayer* pPlayer = server.Pool().Get((u32)nSlot);
+    if (pPlayer && bSpawned)
+    {
+        pPlayer->SetSpawned();
+        pPlayer->SetPosition(10.0f, 10.0f, 10.0f, false);
+    }
+    return pPlayer;
+}
+
+void PrepareWorld(CFuzzServer& server, i32 nSlot, u8 byState, u8 byWorld)
+{
+    CPlayer* pSender = nullptr;
+    if (byState == CONNECTION_JOINED)
+    {
+        pSender = Join(server, nSlot, "Sender", (byWorld & 1) != 0);
+        if (!pSender)
+            __builtin_trap();
+    }
+    else if (byState == CONNECTION_CONNECTING)
+        server.Core().StartJoinDeadline(nSlot);
+    if (byWorld & 2)
+        Join(server, (nSlot + 1) % PLAYER_POOL_SLOTS, "Watcher", true);
+    CVehiclePool* pVehicles = server.Core().GetVehiclePool();
+    u32 nVehicles = (byWorld >> 4) & 7;
+    for (u32 i = 0; i < nVehicles; ++i)
+        pVehicles->Create(s_anModels[i % 3], 1, 12.0f + (f32)i * 4.0f, 10.0f, 10.0f, 0.0f, 1, 2);
+    for (i32 i = 0; i < PLAYER_POOL_SLOTS; ++i)
+    {
+        if (CPlayer* pPlayer = server.Pool().Get((u32)i))
+            server.Core().GetStreamer()->RefreshPlayer(pPlayer);
+    }
+    if ((byWorld & 8) && pSender && pVehicles->Get(1))
+        pSender->PutInVehicle(pVehicles->Get(1), 0, 1, 1);
+    server.Core().SetRunning((byWorld & 4) ? 0 : 1);
+}
+
+void PlantAwkwardFloats(std::vector<u8>& payload, u8 byFloats)
+{
+    if (!(byFloats & 0x80))
+        return;
+    u32 dwBits;
+    memcpy(&dwBits, &s_afAwkward[byFloats & 7], sizeof(dwBits));
+    for (size_t i = (byFloats >> 3) & 3; i + 4 <= payload.size(); i += 4)
+    {
+        payload[i] = (u8)(dwBits >> 24);
+        payload[i + 1] = (u8)(dwBits >> 16);
+        payload[i + 2] = (u8)(dwBits >> 8);
+        payload[i + 3] = (u8)dwBits;
+    }
+}
+
+bool VehiclesAreSound(CFuzzServer& server)
+{
+    CVehiclePool* pVehicles = server.Core().GetVehiclePool();
+    for (i32 nId = VEHICLE_FIRST_ID; nId <= VEHICLE_LAST_ID; ++nId)
+    {
+        CVehicle* pVehicle = pVehicles->Get(nId);
+        if (!pVehicle)
+            continue;
+        CVector vecBoxed = *pVehicle->GetPosition();
+        ClampToWorldBox(vecBoxed);
+        if (memcmp(&vecBoxed, pVehicle->GetPosition(), sizeof(CVector)) != 0)
+            return false;
+        u8 bySource = pVehicle->GetSyncSource();
+        if (bySource != VEHICLE_NO_SLOT && !server.Pool().Get(bySource))
+            return false;
+    }
+    for (i32 i = 0; i < PLAYER_POOL_SLOTS; ++i)
+    {
+        CPlayer* pPlayer = server.Pool().Get((u32)i);
+        if (pPlayer && pPlayer->GetVehicleId() != 0 && !pPlayer->GetVehicle())
+            return false;
+    }
+    return true;
+}
+
+void RunPasses(CFuzzServer& server)
+{
+    server.Core().UpdateTickCount();
+    server.Pool().Process();
+    server.Core().GetVehiclePool()->Process();
+    server.Core().GetStreamer()->Process();
+}
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    SilenceServerConsole();
+    CCore::SetTickSource(FuzzTick);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
+{
+    if (nSize < 2)
+        return 0;
+    s_dwTick = 1000000;
+    CFuzzServer server;
+    server.Core().CreateVehiclePool();
+    server.Core().UpdateTickCount();
+    std::unique_ptr<CNetwork> pNetwork(new CNetwork());
+    RegisterConnectionHandlers(pNetwork.get());
+    i32 nSlot = (pData[0] / 3) % PLAYER_POOL_SLOTS;
+    PrepareWorld(server, nSlot, pData[0] % 3, pData[1]);
+    pData += 2;
+    nSize -= 2;
+
+    while (nSize >= 3)
+    {
+        i32 nId = s_anIds[pData[0] % 8];
+        u8 byFloats = pData[2];
+        size_t nLength = pData[1] < nSize - 3 ? pData[1] : nSize - 3;
+        pData += 3;
+        nSize -= 3;
+        std::vector<u8> payload(pData, pData + nLength); // exactly sized
+        PlantAwkwardFloats(payload, byFloats);
+        pNetwork->CallHandler(nId, nSlot, nId, payload.data(), (u32)payload.size());
+        s_dwTick += (u32)(byFloats & 0x7F) * 100;
+        RunPasses(server);
+        if (!VehiclesAreSound(server))
+            __builtin_trap();
+        pData += nLength;
+        nSize -= nLength;
+    }
+
+    for (i32 i = 0; i < PLAYER_POOL_SLOTS; ++i)
+    {
+        if (!server.Pool().Get((u32)i))
+        {
+            if (!Join(server, i, "Newcomer", true))
+                __builtin_trap();
+            break;
+        }
+    }
+    for (i32 nId = VEHICLE_FIRST_ID; nId <= VEHICLE_LAST_ID; ++nId)
+        server.Core().GetVehiclePool()->Delete(nId);
+    return 0;
+}
