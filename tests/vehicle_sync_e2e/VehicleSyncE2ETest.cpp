@@ -1,7 +1,8 @@
 // Vehicle sync against the real server: the nearest viewer becomes an unoccupied vehicle's source
 // (248) and loses it to a nearer one (247, 248); only the source's unoccupied sync with the current
 // respawn count moves the vehicle, and it reaches the others as 151; a driver's sync reaches the
-// others as 149 in the relay's layout; the plugin's getters follow each.
+// others as 149 in the relay's layout; the plugin's getters follow each; only the driver's wreck report
+// wrecks the vehicle, which respawns 5 s later with its respawn count raised.
 #include "VehicleSyncE2E.h"
 
 #include "netclient/LoopbackPump.h"
@@ -125,6 +126,59 @@ TEST_F(DriverSyncE2E, ADriversSyncReachesTheOtherInTheRelayLayoutAndTheGettersFo
     EXPECT_TRUE(SameRecord(relayedVehicle, expected));
     PumpBoth(kQuietMs);
     EXPECT_EQ(m_A.Count(149), 0);
+}
+// The wreck report counts from the sync source alone; the respawn comes with the wreck delay, out and
+// in again for everybody that sees it, with the raised count and without the wreck bit.
+TEST_F(DriverSyncE2E, OnlyTheDriversWreckReportWrecksTheVehicleAndItRespawnsWithTheCountRaised)
+{
+    // B steps back first, so it is never the nearest to sync the vehicle before A drives it.
+    m_B.SendMessage(147, OnFootPayload(kSpawn + CVector(0.0f, 60.0f, 0.0f)));
+    ASSERT_TRUE(WaitFor(m_A, 147));
+    const int nId = CreateVehicle(kSpawn + CVector(3.0f, 0.0f, 0.0f));
+    ASSERT_EQ(nId, 1);
+    ASSERT_TRUE(WaitFor(m_A, 233));
+    ASSERT_TRUE(WaitFor(m_B, 233));
+    const ByteVec wreck = U16Bytes(1) + ByteVec{0x00, 0x00, 0x00, 0x00, 0x00};
+    m_B.SendMessage(178, wreck); // B does not sync it
+    PumpBoth(kQuietMs);
+    EXPECT_EQ(m_A.Count(249) + m_B.Count(249), 0);
+
+    m_A.SendMessage(170, DriverEntryPayload(1));
+    ASSERT_TRUE(WaitFor(m_A, 162));
+    DriverSyncData driver{};
+    driver.wVehicleId = 1;
+    driver.byHealth = 100;
+    m_A.SendMessage(149, DriverPayload(driver, VehicleRecord(kSpawn + CVector(3.0f, 0.0f, 0.0f))));
+    ASSERT_TRUE(WaitFor(m_A, 248)); // A syncs it (nearest, then its driver)
+    m_A.ClearMessages();
+    m_B.ClearMessages();
+    m_A.SendMessage(178, wreck);
+    ASSERT_TRUE(WaitFor(m_A, 249));
+    ASSERT_TRUE(WaitFor(m_B, 249));
+    for (CTestClient* pClient : {&m_A, &m_B})
+        for (const NetMessage& message : pClient->Messages())
+            if (message.nId == 249)
+                EXPECT_EQ(message.payload, U16Bytes(1));
+
+    // Not before the delay, then out and in again with count 1 and no wreck bit.
+    PumpBoth(3000);
+    EXPECT_EQ(m_A.Count(233) + m_B.Count(233), 0);
+    for (CTestClient* pClient : {&m_A, &m_B})
+    {
+        ASSERT_TRUE(WaitFor(*pClient, 233));
+        std::vector<i32> order;
+        for (const NetMessage& message : pClient->Messages())
+        {
+            if (message.nId == 234 || message.nId == 233)
+                order.push_back(message.nId);
+            if (message.nId != 233)
+                continue;
+            ASSERT_EQ(message.payload.size(), 46u);
+            EXPECT_EQ(ByteVec(message.payload.begin(), message.payload.begin() + 4), (ByteVec{0x00, 0x01, 0x00, 0x01}));
+            EXPECT_EQ(message.payload[44] & 0x80, 0) << "no wreck bit after the respawn";
+        }
+        EXPECT_EQ(order, (std::vector<i32>{234, 233}));
+    }
 }
 } // namespace
 } // namespace vehicle_sync_e2e
