@@ -15,6 +15,7 @@
 // After each message and the passes: every vehicle lies inside the world box, its sync source is
 // nobody or a player, and every player in or entering a vehicle names one that exists. At the end a
 // new player still joins in a free slot and every vehicle can still be deleted.
+#include "FuzzMessages.h"
 #include "FuzzServer.h"
 
 #include "core/handlers/ConnectionHandlers.h"
@@ -26,7 +27,6 @@
 #include "world/VehiclePool.h"
 
 #include <cstring>
-#include <limits>
 #include <memory>
 #include <vector>
 
@@ -35,12 +35,6 @@ namespace
 const i32 s_anIds[] = {149, 150, 151, 170, 171, 178, 179, 180};
 const i32 s_anModels[] = {130, 166, 136}; // doors, no doors, driver seat only
 
-const f32 s_afAwkward[] = {
-    std::numeric_limits<f32>::quiet_NaN(),  -std::numeric_limits<f32>::quiet_NaN(),
-    std::numeric_limits<f32>::infinity(),   -std::numeric_limits<f32>::infinity(),
-    std::numeric_limits<f32>::max(),        -std::numeric_limits<f32>::max(),
-    std::numeric_limits<f32>::denorm_min(), 1e30f,
-};
 
 u32 s_dwTick = 0;
 u32 FuzzTick()
@@ -91,20 +85,6 @@ void PrepareWorld(CFuzzServer& server, i32 nSlot, u8 byState, u8 byWorld)
     server.Core().SetRunning((byWorld & 4) ? 0 : 1);
 }
 
-void PlantAwkwardFloats(std::vector<u8>& payload, u8 byFloats)
-{
-    if (!(byFloats & 0x80))
-        return;
-    u32 dwBits;
-    memcpy(&dwBits, &s_afAwkward[byFloats & 7], sizeof(dwBits));
-    for (size_t i = (byFloats >> 3) & 3; i + 4 <= payload.size(); i += 4)
-    {
-        payload[i] = (u8)(dwBits >> 24);
-        payload[i + 1] = (u8)(dwBits >> 16);
-        payload[i + 2] = (u8)(dwBits >> 8);
-        payload[i + 3] = (u8)dwBits;
-    }
-}
 
 bool VehiclesAreSound(CFuzzServer& server)
 {
@@ -162,23 +142,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
     pData += 2;
     nSize -= 2;
 
-    while (nSize >= 3)
-    {
-        i32 nId = s_anIds[pData[0] % 8];
-        u8 byFloats = pData[2];
-        size_t nLength = pData[1] < nSize - 3 ? pData[1] : nSize - 3;
-        pData += 3;
-        nSize -= 3;
-        std::vector<u8> payload(pData, pData + nLength); // exactly sized
-        PlantAwkwardFloats(payload, byFloats);
+    ForEachFuzzMessage(pData, nSize, s_anIds, [&](i32 nId, std::vector<u8>& payload, u8 byFloats) {
         pNetwork->CallHandler(nId, nSlot, nId, payload.data(), (u32)payload.size());
         s_dwTick += (u32)(byFloats & 0x7F) * 100;
         RunPasses(server);
         if (!VehiclesAreSound(server))
             __builtin_trap();
-        pData += nLength;
-        nSize -= nLength;
-    }
+    });
 
     for (i32 i = 0; i < PLAYER_POOL_SLOTS; ++i)
     {
