@@ -329,6 +329,28 @@ static std::vector<std::string> SplitLines(const std::string& strText, bool bOnl
     return lines;
 }
 
+std::vector<std::string> SplitCompleteLines(const std::string& strText)
+{
+    return SplitLines(strText, true);
+}
+
+std::vector<std::string> LinesWith(const std::vector<std::string>& lines, const std::string& strText)
+{
+    std::vector<std::string> found;
+    for (const std::string& strLine : lines)
+        if (strLine.find(strText) != std::string::npos)
+            found.push_back(strLine);
+    return found;
+}
+
+int IndexOfLine(const std::vector<std::string>& lines, const std::string& strText)
+{
+    for (size_t i = 0; i < lines.size(); ++i)
+        if (lines[i].find(strText) != std::string::npos)
+            return (int)i;
+    return -1;
+}
+
 bool CServerProcess::WaitForLine(const std::string& strSubstring, int nTimeoutMs)
 {
     std::unique_lock<std::mutex> lock(m_mutex);

@@ -100,6 +100,13 @@ private:
     std::string m_strOutput;
 };
 
+/// The complete lines of a text (a last line without its end is left out).
+std::vector<std::string> SplitCompleteLines(const std::string& strText);
+/// The lines that contain the text, in order.
+std::vector<std::string> LinesWith(const std::vector<std::string>& lines, const std::string& strText);
+/// The first line that contains the text; -1 for none.
+int IndexOfLine(const std::vector<std::string>& lines, const std::string& strText);
+
 /// A UDP port that was free a moment ago, below the range the kernel hands out for port 0.
 u16 FindFreeUdpPort();
 /// The built server executable.

@@ -26,32 +26,6 @@ ServerOptions WithPlugin(const std::vector<std::string>& storeFiles)
     return opts;
 }
 
-std::vector<std::string> LinesWith(const std::vector<std::string>& lines, const std::string& strText)
-{
-    std::vector<std::string> found;
-    for (const std::string& strLine : lines)
-        if (strLine.find(strText) != std::string::npos)
-            found.push_back(strLine);
-    return found;
-}
-
-std::vector<std::string> SplitLines(const std::string& strText)
-{
-    std::vector<std::string> lines;
-    size_t nStart = 0;
-    for (size_t nEnd; (nEnd = strText.find('\n', nStart)) != std::string::npos; nStart = nEnd + 1)
-        lines.push_back(strText.substr(nStart, nEnd - nStart));
-    return lines;
-}
-
-int IndexOf(const std::vector<std::string>& lines, const std::string& strText)
-{
-    for (size_t i = 0; i < lines.size(); ++i)
-        if (lines[i].find(strText) != std::string::npos)
-            return (int)i;
-    return -1;
-}
-
 u16 ReadU16(const std::vector<u8>& bytes, size_t nAt)
 {
     return (u16)(bytes[nAt] << 8 | bytes[nAt + 1]);
@@ -72,15 +46,15 @@ TEST(VehicleModelsE2E, StoreFilesMakeModelsAPluginCanCreate)
         "[VEHICLEMODELS] Error loading 'vehicles/v6499_t0_p0_y.7z' as ZPK vehicle model - slot already in use.",
     };
     EXPECT_EQ(LinesWith(lines, "[VEHICLEMODELS]"), loader);
-    EXPECT_LT(IndexOf(lines, loader.back()), IndexOf(lines, STARTED_LINE));
-    EXPECT_LT(IndexOf(lines, "[WEAPONS]"), IndexOf(lines, loader.front())) << "after the custom weapons";
+    EXPECT_LT(IndexOfLine(lines, loader.back()), IndexOfLine(lines, STARTED_LINE));
+    EXPECT_LT(IndexOfLine(lines, "[WEAPONS]"), IndexOfLine(lines, loader.front())) << "after the custom weapons";
     const std::vector<std::string> created = {
         "[vehiclemodels] create 6400 -> 1 0", "[vehiclemodels] create 6401 -> 2 0",
         "[vehiclemodels] create 6499 -> 3 0", "[vehiclemodels] create 6402 -> -1 4",
         "[vehiclemodels] create 165 -> -1 4",  "[vehiclemodels] create 130 -> 4 0",
     };
     EXPECT_EQ(LinesWith(lines, "[vehiclemodels]"), created);
-    EXPECT_EQ(LinesWith(SplitLines(server.ReadFile("server_log.txt")), "[VEHICLEMODELS]"), loader);
+    EXPECT_EQ(LinesWith(SplitCompleteLines(server.ReadFile("server_log.txt")), "[VEHICLEMODELS]"), loader);
 
     // A client spawned at the vehicles has them streamed in with their models.
     CTestClient client;

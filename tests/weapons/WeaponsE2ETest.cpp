@@ -24,33 +24,6 @@ ServerOptions WeaponDataOptions(const std::string& strConfig)
     return opts;
 }
 
-/// The lines that contain the text, in order.
-std::vector<std::string> LinesWith(const std::vector<std::string>& lines, const std::string& strText)
-{
-    std::vector<std::string> found;
-    for (const std::string& strLine : lines)
-        if (strLine.find(strText) != std::string::npos)
-            found.push_back(strLine);
-    return found;
-}
-
-std::vector<std::string> SplitLines(const std::string& strText)
-{
-    std::vector<std::string> lines;
-    size_t nStart = 0;
-    for (size_t nEnd; (nEnd = strText.find('\n', nStart)) != std::string::npos; nStart = nEnd + 1)
-        lines.push_back(strText.substr(nStart, nEnd - nStart));
-    return lines;
-}
-
-int IndexOf(const std::vector<std::string>& lines, const std::string& strText)
-{
-    for (size_t i = 0; i < lines.size(); ++i)
-        if (lines[i].find(strText) != std::string::npos)
-            return (int)i;
-    return -1;
-}
-
 /// Hands the plugin commands as one file, renamed into place so it is never read half written.
 bool RunCommands(CServerProcess& server, const std::string& strCommands)
 {
@@ -122,8 +95,8 @@ TEST(WeaponsE2E, StoreWeaponFilesLogTheirLinesInKeyOrder)
     };
     const std::vector<std::string> lines = server.Lines();
     EXPECT_EQ(LinesWith(lines, "[WEAPONS]"), expected);
-    EXPECT_LT(IndexOf(lines, expected.back()), IndexOf(lines, STARTED_LINE));
-    EXPECT_EQ(LinesWith(SplitLines(server.ReadFile("server_log.txt")), "[WEAPONS]"), expected);
+    EXPECT_LT(IndexOfLine(lines, expected.back()), IndexOfLine(lines, STARTED_LINE));
+    EXPECT_EQ(LinesWith(SplitCompleteLines(server.ReadFile("server_log.txt")), "[WEAPONS]"), expected);
 }
 
 TEST(WeaponsE2E, WithoutWeaponFilesThereIsNothingToLoad)
@@ -141,8 +114,8 @@ TEST(WeaponsE2E, WithoutWeaponFilesThereIsNothingToLoad)
         const std::vector<std::string> lines = server.Lines();
         const std::vector<std::string> expected = {"[WEAPONS] No custom weapons to load."};
         EXPECT_EQ(LinesWith(lines, "[WEAPONS]"), expected) << files.size();
-        EXPECT_LT(IndexOf(lines, expected[0]), IndexOf(lines, STARTED_LINE));
-        EXPECT_EQ(LinesWith(SplitLines(server.ReadFile("server_log.txt")), "[WEAPONS]"), expected);
+        EXPECT_LT(IndexOfLine(lines, expected[0]), IndexOfLine(lines, STARTED_LINE));
+        EXPECT_EQ(LinesWith(SplitCompleteLines(server.ReadFile("server_log.txt")), "[WEAPONS]"), expected);
     }
 }
 
