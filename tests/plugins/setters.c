@@ -6,34 +6,13 @@
  * "redirect P PORT" sends player P to 127.0.0.1 at PORT with the texts "one", "" (NULL) and "three";
  * "selectall 0" sends every player back to class selection; "ping P" logs the code and the ping. */
 #include "plugin/DruxPlugin.h"
+#include "TestPlugin.h"
 
 #include <stdint.h>
 #include <stdio.h>
 #include <string.h>
 
 static PluginFuncs* s_pFuncs;
-
-typedef struct
-{
-    char szName[32];
-    double adArg[7];
-    int nArgs;
-} Command;
-
-static int32_t ArgI32(const Command* pCmd, int i)
-{
-    return (int32_t)(int64_t)pCmd->adArg[i];
-}
-
-static uint32_t ArgU32(const Command* pCmd, int i)
-{
-    return (uint32_t)(int64_t)pCmd->adArg[i];
-}
-
-static float ArgF32(const Command* pCmd, int i)
-{
-    return (float)pCmd->adArg[i];
-}
 
 static void LogVector(const char* szName, uint32_t nCode, int32_t playerId,
                       PluginError (*pfnGet)(int32_t, float*, float*, float*))
@@ -59,7 +38,7 @@ static void LogWeapons(const char* szName, uint32_t nCode, int32_t playerId)
 }
 
 /* Runs one command; 0 for a name it does not know. */
-static int Run(const Command* c)
+static int Run(const TestCommand* c)
 {
     const char* n = c->szName;
     int32_t p = ArgI32(c, 0);
@@ -184,20 +163,15 @@ static int Run(const Command* c)
 
 static uint8_t OnPlayerCommand(int32_t playerId, const char* text)
 {
-    Command cmd;
-    memset(&cmd, 0, sizeof(cmd));
-    cmd.nArgs = sscanf(text, "%31s %lf %lf %lf %lf %lf %lf %lf", cmd.szName, &cmd.adArg[0], &cmd.adArg[1],
-                       &cmd.adArg[2], &cmd.adArg[3], &cmd.adArg[4], &cmd.adArg[5], &cmd.adArg[6]);
-    if (cmd.nArgs < 2 || !Run(&cmd))
+    TestCommand cmd;
+    if (!ParseTestCommand(text, &cmd) || !Run(&cmd))
         s_pFuncs->LogMessage("[setters] unknown %d", (int)playerId);
     return 1;
 }
 
 DRUX_PLUGIN_EXPORT uint32_t DruxPluginInit(PluginFuncs* pFuncs, PluginCallbacks* pCallbacks, PluginInfo* pInfo)
 {
-    s_pFuncs = pFuncs;
-    pInfo->apiMajorVersion = DRUX_PLUGIN_API_MAJOR;
-    pInfo->apiMinorVersion = DRUX_PLUGIN_API_MINOR;
+    s_pFuncs = StartTestPlugin(pFuncs, pInfo);
     pCallbacks->OnPlayerCommand = OnPlayerCommand;
     return 1;
 }

@@ -1,0 +1,104 @@
+/* What the test plugins share: their start, the numeric commands clients send them, and the command
+ * lines they take from their configuration and from the command files the tests drop in the
+ * server's working folder. */
+#ifndef DRUX_TEST_PLUGIN_H
+#define DRUX_TEST_PLUGIN_H
+
+#include "plugin/DruxPlugin.h"
+
+#include <stdint.h>
+#include <stdio.h>
+#include <string.h>
+
+/* Where clients spawn with the server's default class. */
+#define TEST_SPAWN_X (-657.786f)
+#define TEST_SPAWN_Y 762.576f
+#define TEST_SPAWN_Z 11.601f
+
+/* Called first in DruxPluginInit: claims the interface version the plugin was built against and
+ * hands back the function table for the plugin to keep. */
+static inline PluginFuncs* StartTestPlugin(PluginFuncs* pFuncs, PluginInfo* pInfo)
+{
+    pInfo->apiMajorVersion = DRUX_PLUGIN_API_MAJOR;
+    pInfo->apiMinorVersion = DRUX_PLUGIN_API_MINOR;
+    return pFuncs;
+}
+
+/* A command a client sends: a name and up to eight numbers, e.g. "health 1 500". */
+typedef struct
+{
+    char szName[32];
+    double adArg[8];
+} TestCommand;
+
+/* Splits the text into a command; 0 unless it has a name and at least one number. */
+static inline int ParseTestCommand(const char* szText, TestCommand* pCmd)
+{
+    memset(pCmd, 0, sizeof(*pCmd));
+    double* a = pCmd->adArg;
+    int nArgs = sscanf(szText, "%31s %lf %lf %lf %lf %lf %lf %lf %lf", pCmd->szName, &a[0], &a[1], &a[2], &a[3],
+                       &a[4], &a[5], &a[6], &a[7]);
+    return nArgs >= 2;
+}
+
+static inline int32_t ArgI32(const TestCommand* pCmd, int i)
+{
+    return (int32_t)(int64_t)pCmd->adArg[i];
+}
+
+static inline uint32_t ArgU32(const TestCommand* pCmd, int i)
+{
+    return (uint32_t)(int64_t)pCmd->adArg[i];
+}
+
+static inline float ArgF32(const TestCommand* pCmd, int i)
+{
+    return (float)pCmd->adArg[i];
+}
+
+#define TEST_COMMAND_SIZE 64
+#define TEST_MAX_INIT_COMMANDS 64
+
+/* Runs one command line of a plugin's own. */
+typedef void (*TestCommandLineFn)(const char* szCommand);
+
+/* The "run COMMAND" lines of a plugin's configuration, kept until OnServerInitialise runs them. */
+typedef struct
+{
+    int nCount;
+    char aszCommands[TEST_MAX_INIT_COMMANDS][TEST_COMMAND_SIZE];
+} TestCommandList;
+
+/* Keeps a copy of the command; a full list ignores it. */
+static inline void AddTestCommand(TestCommandList* pList, const char* szCommand)
+{
+    if (pList->nCount < TEST_MAX_INIT_COMMANDS)
+        snprintf(pList->aszCommands[pList->nCount++], TEST_COMMAND_SIZE, "%s", szCommand);
+}
+
+/* Runs the kept commands in order. */
+static inline void RunTestCommands(const TestCommandList* pList, TestCommandLineFn pfnRun)
+{
+    for (int i = 0; i < pList->nCount; ++i)
+        pfnRun(pList->aszCommands[i]);
+}
+
+/* Called each frame: runs the lines of the command file in order and removes it; 0 when there is
+ * none. The test writes the file elsewhere and renames it here, so it is never seen half written. */
+static inline int RunTestCommandFile(const char* szPath, TestCommandLineFn pfnRun)
+{
+    FILE* pFile = fopen(szPath, "r");
+    if (!pFile)
+        return 0;
+    char szLine[TEST_COMMAND_SIZE];
+    while (fgets(szLine, sizeof(szLine), pFile))
+    {
+        szLine[strcspn(szLine, "\r\n")] = '\0';
+        pfnRun(szLine);
+    }
+    fclose(pFile);
+    remove(szPath);
+    return 1;
+}
+
+#endif
