@@ -1,8 +1,7 @@
 #include "SettersE2E.h"
 
+#include "harness/PluginCommand.h"
 #include "netclient/LoopbackPump.h"
-
-#include <cstring>
 
 namespace setters_e2e
 {
@@ -11,7 +10,6 @@ const std::set<i32> kSetterIds = {158, 159, 160, 161, 165, 166, 167, 177, 180, 1
 
 namespace
 {
-constexpr int kCommandId = 163;
 const char kLinePrefix[] = "[setters] ";
 
 u32 CounterOf(const NetMessage& message)
@@ -74,17 +72,8 @@ void SettersE2E::SetUp()
 std::string SettersE2E::Command(SetterPlayer& from, const std::string& strCommand)
 {
     const int nBefore = m_Server.CountLines(kLinePrefix);
-    from.client.SendMessage(kCommandId, U16Bytes((u16)strCommand.size()) + TextBytes(strCommand));
-    if (!PollUntil(kWaitMs, [&] { return m_Server.CountLines(kLinePrefix) > nBefore; }, {&m_A.client, &m_B.client}))
-        return "";
-    int nSeen = 0;
-    for (const std::string& strLine : m_Server.Lines())
-    {
-        size_t nAt = strLine.find(kLinePrefix);
-        if (nAt != std::string::npos && nSeen++ == nBefore)
-            return strLine.substr(nAt);
-    }
-    return "";
+    SendPluginCommand(from.client, strCommand);
+    return NextPluginLine(m_Server, kLinePrefix, nBefore, {&m_A.client, &m_B.client}, kWaitMs);
 }
 
 void SettersE2E::Step(const std::string& strCommand, const std::string& strLine, const std::vector<Expected>& toA,
@@ -108,39 +97,6 @@ void SettersE2E::ExpectAllReceived()
     PollUntil(kQuietMs, [] { return false; }, {&m_A.client, &m_B.client});
     ExpectMessages(m_A.SetterMessages(), m_ExpectedA, "A");
     ExpectMessages(m_B.SetterMessages(), m_ExpectedB, "B");
-}
-
-ByteVec FloatBytes(float f)
-{
-    u32 dw = 0;
-    memcpy(&dw, &f, sizeof(dw));
-    return U32Bytes(dw);
-}
-
-ByteVec VectorBytes(float x, float y, float z)
-{
-    return FloatBytes(z) + FloatBytes(y) + FloatBytes(x);
-}
-
-ByteVec U16Bytes(u16 w)
-{
-    return {(u8)(w >> 8), (u8)w};
-}
-
-ByteVec U32Bytes(u32 dw)
-{
-    return {(u8)(dw >> 24), (u8)(dw >> 16), (u8)(dw >> 8), (u8)dw};
-}
-
-ByteVec TextBytes(const std::string& str)
-{
-    return ByteVec(str.begin(), str.end());
-}
-
-ByteVec operator+(ByteVec a, const ByteVec& b)
-{
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
 }
 
 ByteVec AnyCounter()
