@@ -56,6 +56,31 @@ static inline float ArgF32(const TestCommand* pCmd, int i)
     return (float)pCmd->adArg[i];
 }
 
+/* A setter of one number and the getter that reads it back, e.g. SetPlayerWorld and GetPlayerWorld. */
+typedef struct
+{
+    const char* szName;
+    PluginError (*pfnSet)(int32_t, int32_t);
+    int32_t (*pfnGet)(int32_t);
+} TestNumberSetter;
+
+/* Runs "NAME ID VALUE" when a setter has the name and logs "[TAG] NAME CODE READBACK"; 0 when none
+ * has it. */
+static inline int RunTestNumberSetter(const PluginFuncs* pFuncs, const char* szTag, const TestNumberSetter* aSetters,
+                                      int nSetters, const TestCommand* pCmd)
+{
+    for (int i = 0; i < nSetters; ++i)
+    {
+        if (strcmp(pCmd->szName, aSetters[i].szName) != 0)
+            continue;
+        int32_t nId = ArgI32(pCmd, 0);
+        uint32_t e = (uint32_t)aSetters[i].pfnSet(nId, ArgI32(pCmd, 1));
+        pFuncs->LogMessage("[%s] %s %u %d", szTag, pCmd->szName, e, (int)aSetters[i].pfnGet(nId));
+        return 1;
+    }
+    return 0;
+}
+
 #define TEST_COMMAND_SIZE 64
 #define TEST_MAX_INIT_COMMANDS 64
 

@@ -43,16 +43,21 @@ static int Run(const TestCommand* c)
     const char* n = c->szName;
     int32_t p = ArgI32(c, 0);
     uint32_t e;
+    const TestNumberSetter aSetters[] = {
+        {"score", s_pFuncs->SetPlayerScore, s_pFuncs->GetPlayerScore},
+        {"world", s_pFuncs->SetPlayerWorld, s_pFuncs->GetPlayerWorld},
+        {"team", s_pFuncs->SetPlayerTeam, s_pFuncs->GetPlayerTeam},
+        {"skin", s_pFuncs->SetPlayerSkin, s_pFuncs->GetPlayerSkin},
+        {"status", s_pFuncs->SetPlayerStatusByte, s_pFuncs->GetPlayerStatusByte},
+        {"flag", s_pFuncs->SetPlayerFlagByte, s_pFuncs->GetPlayerFlagByte},
+    };
+    if (RunTestNumberSetter(s_pFuncs, "setters", aSetters, (int)(sizeof(aSetters) / sizeof(aSetters[0])), c))
+        return 1;
     if (strcmp(n, "money") == 0 || strcmp(n, "givemoney") == 0)
     {
         e = (uint32_t)(n[0] == 'm' ? s_pFuncs->SetPlayerMoney(p, ArgI32(c, 1))
                                    : s_pFuncs->GivePlayerMoney(p, ArgI32(c, 1)));
         s_pFuncs->LogMessage("[setters] %s %u %d", n, e, (int)s_pFuncs->GetPlayerMoney(p));
-    }
-    else if (strcmp(n, "score") == 0)
-    {
-        e = (uint32_t)s_pFuncs->SetPlayerScore(p, ArgI32(c, 1));
-        s_pFuncs->LogMessage("[setters] %s %u %d", n, e, (int)s_pFuncs->GetPlayerScore(p));
     }
     else if (strcmp(n, "health") == 0 || strcmp(n, "armour") == 0)
     {
@@ -76,21 +81,6 @@ static int Run(const TestCommand* c)
         e = (uint32_t)s_pFuncs->SetPlayerHeading(p, ArgF32(c, 1));
         s_pFuncs->LogMessage("[setters] %s %u %.3f", n, e, s_pFuncs->GetPlayerHeading(p));
     }
-    else if (strcmp(n, "world") == 0)
-    {
-        e = (uint32_t)s_pFuncs->SetPlayerWorld(p, ArgI32(c, 1));
-        s_pFuncs->LogMessage("[setters] %s %u %d", n, e, (int)s_pFuncs->GetPlayerWorld(p));
-    }
-    else if (strcmp(n, "team") == 0)
-    {
-        e = (uint32_t)s_pFuncs->SetPlayerTeam(p, ArgI32(c, 1));
-        s_pFuncs->LogMessage("[setters] %s %u %d", n, e, (int)s_pFuncs->GetPlayerTeam(p));
-    }
-    else if (strcmp(n, "skin") == 0)
-    {
-        e = (uint32_t)s_pFuncs->SetPlayerSkin(p, ArgI32(c, 1));
-        s_pFuncs->LogMessage("[setters] %s %u %d", n, e, (int)s_pFuncs->GetPlayerSkin(p));
-    }
     else if (strcmp(n, "colour") == 0)
     {
         e = (uint32_t)s_pFuncs->SetPlayerColour(p, ArgU32(c, 1));
@@ -100,16 +90,6 @@ static int Run(const TestCommand* c)
     {
         e = (uint32_t)s_pFuncs->SetPlayerAlpha(p, ArgI32(c, 1), ArgU32(c, 2));
         s_pFuncs->LogMessage("[setters] %s %u %d", n, e, (int)s_pFuncs->GetPlayerAlpha(p));
-    }
-    else if (strcmp(n, "status") == 0)
-    {
-        e = (uint32_t)s_pFuncs->SetPlayerStatusByte(p, ArgI32(c, 1));
-        s_pFuncs->LogMessage("[setters] %s %u %d", n, e, (int)s_pFuncs->GetPlayerStatusByte(p));
-    }
-    else if (strcmp(n, "flag") == 0)
-    {
-        e = (uint32_t)s_pFuncs->SetPlayerFlagByte(p, ArgI32(c, 1));
-        s_pFuncs->LogMessage("[setters] %s %u %d", n, e, (int)s_pFuncs->GetPlayerFlagByte(p));
     }
     else if (strcmp(n, "option") == 0)
     {

@@ -101,6 +101,13 @@ static int Run(const TestCommand* c)
     const char* n = c->szName;
     int32_t v = ArgI32(c, 0);
     uint32_t e;
+    const TestNumberSetter aSetters[] = {
+        {"flag", s_pFuncs->SetVehicleFlagByte, s_pFuncs->GetVehicleFlagByte},
+        {"world", s_pFuncs->SetVehicleWorld, s_pFuncs->GetVehicleWorld},
+        {"radio", s_pFuncs->SetVehicleRadio, s_pFuncs->GetVehicleRadio},
+    };
+    if (RunTestNumberSetter(s_pFuncs, "vehicles", aSetters, (int)(sizeof(aSetters) / sizeof(aSetters[0])), c))
+        return 1;
     if (strcmp(n, "create") == 0)
     {
         int32_t nId = s_pFuncs->CreateVehicle(ArgI32(c, 0), ArgI32(c, 1), ArgF32(c, 2), ArgF32(c, 3), ArgF32(c, 4),
@@ -157,20 +164,10 @@ static int Run(const TestCommand* c)
         s_pFuncs->GetVehicleColour(v, &c1, &c2);
         s_pFuncs->LogMessage("[vehicles] %s %u %d %d", n, e, (int)c1, (int)c2);
     }
-    else if (strcmp(n, "flag") == 0)
-    {
-        e = (uint32_t)s_pFuncs->SetVehicleFlagByte(v, ArgI32(c, 1));
-        s_pFuncs->LogMessage("[vehicles] %s %u %d", n, e, (int)s_pFuncs->GetVehicleFlagByte(v));
-    }
     else if (strcmp(n, "option") == 0)
     {
         e = (uint32_t)s_pFuncs->SetVehicleOption(v, ArgI32(c, 1), (uint8_t)ArgI32(c, 2));
         s_pFuncs->LogMessage("[vehicles] %s %u %d", n, e, (int)s_pFuncs->GetVehicleOption(v, ArgI32(c, 1)));
-    }
-    else if (strcmp(n, "world") == 0)
-    {
-        e = (uint32_t)s_pFuncs->SetVehicleWorld(v, ArgI32(c, 1));
-        s_pFuncs->LogMessage("[vehicles] %s %u %d", n, e, (int)s_pFuncs->GetVehicleWorld(v));
     }
     else if (strcmp(n, "damage") == 0)
     {
@@ -186,11 +183,6 @@ static int Run(const TestCommand* c)
                              (int)(bPart ? s_pFuncs->GetVehiclePartStatus(v, ArgI32(c, 1))
                                          : s_pFuncs->GetVehicleTyreStatus(v, ArgI32(c, 1))),
                              (unsigned)s_pFuncs->GetVehicleDamageData(v));
-    }
-    else if (strcmp(n, "radio") == 0)
-    {
-        e = (uint32_t)s_pFuncs->SetVehicleRadio(v, ArgI32(c, 1));
-        s_pFuncs->LogMessage("[vehicles] %s %u %d", n, e, (int)s_pFuncs->GetVehicleRadio(v));
     }
     else if (strcmp(n, "idle") == 0)
     {
