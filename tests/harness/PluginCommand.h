@@ -1,13 +1,33 @@
-// Driving a test plugin of the real server by the commands clients send, and reading the console
-// lines it answers with.
+// The real server with one test plugin, two joined and spawned clients, the commands they send the
+// plugin and the console lines it answers with.
 #pragma once
 
 #include "harness/ServerProcess.h"
+#include "netclient/JoinClient.h"
 #include "netclient/LoopbackPump.h"
 #include "netclient/WireBytes.h"
 
 #include <string>
 #include <vector>
+
+/// Starts the server with the one test plugin NAME, its library copied from szLibrary; false when
+/// it did not start.
+inline bool StartWithPlugin(CServerProcess& server, const std::string& strName, const char* szLibrary)
+{
+    ServerOptions opts;
+    opts.strServerCfg = "plugins " + strName + "\n";
+    opts.copies.emplace_back("plugins/" + strName + ".so", szLibrary);
+    return server.StartAndWait(opts);
+}
+
+/// Joins "Alpha" as a and "Bravo" as b, in that order, then spawns a and b with the first class;
+/// their keys go to dwKeyA and dwKeyB. False at the first step that failed.
+inline bool JoinAndSpawnAlphaBravo(CTestClient& a, u32& dwKeyA, CTestClient& b, u32& dwKeyB, u16 wPort,
+                                   int nTimeoutMs)
+{
+    return JoinForKey(a, wPort, "Alpha", dwKeyA) && JoinForKey(b, wPort, "Bravo", dwKeyB) &&
+           SpawnWithFirstClass(a, nTimeoutMs) && SpawnWithFirstClass(b, nTimeoutMs);
+}
 
 /// Sends the text as a command (message 163: its length, then its bytes).
 inline void SendPluginCommand(CTestClient& from, const std::string& strCommand)

@@ -26,14 +26,8 @@ void AppendRecord(ByteVec& bytes, const T& record)
 
 void EntryE2E::SetUp()
 {
-    ServerOptions opts;
-    opts.strServerCfg = "plugins vehicle_entry\n";
-    opts.copies.emplace_back("plugins/vehicle_entry.so", DRUX_VEHICLE_ENTRY_PLUGIN);
-    ASSERT_TRUE(m_Server.StartAndWait(opts));
-    ASSERT_TRUE(JoinForKey(m_A.client, m_Server.Port(), "Alpha", m_A.dwKey));
-    ASSERT_TRUE(JoinForKey(m_B.client, m_Server.Port(), "Bravo", m_B.dwKey));
-    ASSERT_TRUE(SpawnWithFirstClass(m_A.client, kWaitMs));
-    ASSERT_TRUE(SpawnWithFirstClass(m_B.client, kWaitMs));
+    ASSERT_TRUE(StartWithPlugin(m_Server, "vehicle_entry", DRUX_VEHICLE_ENTRY_PLUGIN));
+    ASSERT_TRUE(JoinAndSpawnAlphaBravo(m_A.client, m_A.dwKey, m_B.client, m_B.dwKey, m_Server.Port(), kWaitMs));
     ASSERT_TRUE(PollUntil(
         kWaitMs,
         [&] {

@@ -52,14 +52,8 @@ std::vector<NetMessage> VehiclePlayer::VehicleMessages() const
 
 void VehiclesE2E::SetUp()
 {
-    ServerOptions opts;
-    opts.strServerCfg = "plugins vehicles\n";
-    opts.copies.emplace_back("plugins/vehicles.so", DRUX_VEHICLES_PLUGIN);
-    ASSERT_TRUE(m_Server.StartAndWait(opts));
-    ASSERT_TRUE(JoinForKey(m_A.client, m_Server.Port(), "Alpha", m_A.dwKey));
-    ASSERT_TRUE(JoinForKey(m_B.client, m_Server.Port(), "Bravo", m_B.dwKey));
-    ASSERT_TRUE(SpawnWithFirstClass(m_A.client, kWaitMs));
-    ASSERT_TRUE(SpawnWithFirstClass(m_B.client, kWaitMs));
+    ASSERT_TRUE(StartWithPlugin(m_Server, "vehicles", DRUX_VEHICLES_PLUGIN));
+    ASSERT_TRUE(JoinAndSpawnAlphaBravo(m_A.client, m_A.dwKey, m_B.client, m_B.dwKey, m_Server.Port(), kWaitMs));
     ASSERT_TRUE(m_A.client.WaitFor(156, kWaitMs)); // B streamed in for A
     ASSERT_TRUE(m_B.client.WaitFor(156, kWaitMs));
     PollUntil(300, [] { return false; }, {&m_A.client, &m_B.client});
