@@ -1,5 +1,6 @@
 // The real server with the handling test plugin: model overrides as a joining player receives them,
 // and a vehicle's overrides as its viewers and a later viewer receive them.
+#include "harness/PluginCommand.h"
 #include "harness/ServerProcess.h"
 #include "netclient/JoinClient.h"
 #include "netclient/LoopbackPump.h"
@@ -27,9 +28,7 @@ const char* const SPAWN_POSITION = "-657.786 762.576 11.601";
 
 ServerOptions HandlingOptions(const std::string& strConfig)
 {
-    ServerOptions opts;
-    opts.strServerCfg = "plugins handling\n";
-    opts.copies.emplace_back("plugins/handling.so", DRUX_HANDLING_PLUGIN);
+    ServerOptions opts = PluginOptions("handling", DRUX_HANDLING_PLUGIN);
     opts.files.emplace_back("handling.cfg", strConfig);
     return opts;
 }
@@ -39,18 +38,9 @@ ServerOptions HandlingOptions(const std::string& strConfig)
 bool RunCommands(CServerProcess& server, const std::string& strCommands, std::vector<CTestClient*> clients)
 {
     const int nDone = server.CountLines("[handling] commands done");
-    if (!server.WriteFile("handling.tmp", strCommands))
-        return false;
-    const std::string strDir = server.WorkDir() + "/";
-    if (std::rename((strDir + "handling.tmp").c_str(), (strDir + "handling.cmd").c_str()) != 0)
+    if (!DropCommandFile(server, "handling", strCommands))
         return false;
     return PollUntil(WAIT_MS, [&] { return server.CountLines("[handling] commands done") > nDone; }, clients);
-}
-
-ByteVec operator+(ByteVec a, const ByteVec& b)
-{
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
 }
 
 ByteVec Record(u16 wKey, u8 byRule, u32 dwValue)

@@ -7,17 +7,33 @@
 #include "netclient/LoopbackPump.h"
 #include "netclient/WireBytes.h"
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
-/// Starts the server with the one test plugin NAME, its library copied from szLibrary; false when
-/// it did not start.
-inline bool StartWithPlugin(CServerProcess& server, const std::string& strName, const char* szLibrary)
+/// The options that load the one test plugin NAME, its library copied from szLibrary.
+inline ServerOptions PluginOptions(const std::string& strName, const char* szLibrary)
 {
     ServerOptions opts;
     opts.strServerCfg = "plugins " + strName + "\n";
     opts.copies.emplace_back("plugins/" + strName + ".so", szLibrary);
-    return server.StartAndWait(opts);
+    return opts;
+}
+
+/// Starts the server with the one test plugin NAME; false when it did not start.
+inline bool StartWithPlugin(CServerProcess& server, const std::string& strName, const char* szLibrary)
+{
+    return server.StartAndWait(PluginOptions(strName, szLibrary));
+}
+
+/// Hands the plugin NAME the commands as its file NAME.cmd: written as NAME.tmp and renamed into
+/// place, so it is never read half written. False when either step failed.
+inline bool DropCommandFile(CServerProcess& server, const std::string& strName, const std::string& strCommands)
+{
+    if (!server.WriteFile(strName + ".tmp", strCommands))
+        return false;
+    const std::string strDir = server.WorkDir() + "/";
+    return std::rename((strDir + strName + ".tmp").c_str(), (strDir + strName + ".cmd").c_str()) == 0;
 }
 
 /// Joins "Alpha" as a and "Bravo" as b, in that order, then spawns a and b with the first class;

@@ -1,5 +1,6 @@
 // The real server: the loader's lines for the store's weapon files, the weapon-data slots as a
 // plugin sees them, and message 224 as joining and joined clients receive it.
+#include "harness/PluginCommand.h"
 #include "harness/ServerProcess.h"
 #include "netclient/JoinClient.h"
 
@@ -17,9 +18,7 @@ const char* const STARTED_LINE = "** Started DRUX 0.4 Server **";
 
 ServerOptions WeaponDataOptions(const std::string& strConfig)
 {
-    ServerOptions opts;
-    opts.strServerCfg = "plugins weapondata\n";
-    opts.copies.emplace_back("plugins/weapondata.so", DRUX_WEAPONDATA_PLUGIN);
+    ServerOptions opts = PluginOptions("weapondata", DRUX_WEAPONDATA_PLUGIN);
     opts.files.emplace_back("weapondata.cfg", strConfig);
     return opts;
 }
@@ -51,13 +50,10 @@ int IndexOf(const std::vector<std::string>& lines, const std::string& strText)
     return -1;
 }
 
-/// Hands the plugin commands as one file, renamed into place so it is never read half written.
+/// Hands the plugin commands as one file.
 bool RunCommands(CServerProcess& server, const std::string& strCommands)
 {
-    if (!server.WriteFile("weapondata.tmp", strCommands))
-        return false;
-    const std::string strDir = server.WorkDir() + "/";
-    return std::rename((strDir + "weapondata.tmp").c_str(), (strDir + "weapondata.cmd").c_str()) == 0;
+    return DropCommandFile(server, "weapondata", strCommands);
 }
 
 std::vector<u8> Record(u8 byWeapon, u8 byField, u32 dwValue)
