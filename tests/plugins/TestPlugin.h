@@ -56,6 +56,19 @@ static inline float ArgF32(const TestCommand* pCmd, int i)
     return (float)pCmd->adArg[i];
 }
 
+/* Runs one command of a plugin's own; 0 for a name it does not know. */
+typedef int (*TestCommandFn)(const TestCommand* pCmd);
+
+/* Called from OnPlayerCommand: runs the player's text as a command, and logs "[TAG] unknown PLAYER"
+ * when it is none or the plugin does not know it. */
+static inline void RunTestCommandText(const PluginFuncs* pFuncs, const char* szTag, int32_t playerId,
+                                      const char* szText, TestCommandFn pfnRun)
+{
+    TestCommand cmd;
+    if (!ParseTestCommand(szText, &cmd) || !pfnRun(&cmd))
+        pFuncs->LogMessage("[%s] unknown %d", szTag, (int)playerId);
+}
+
 /* A setter of one number and the getter that reads it back, e.g. SetPlayerWorld and GetPlayerWorld. */
 typedef struct
 {
@@ -108,13 +121,16 @@ static inline void RunTestCommands(const TestCommandList* pList, TestCommandLine
         pfnRun(pList->aszCommands[i]);
 }
 
-/* Called each frame: runs the lines of the command file in order and removes it; 0 when there is
- * none. The test writes the file elsewhere and renames it here, so it is never seen half written. */
-static inline int RunTestCommandFile(const char* szPath, TestCommandLineFn pfnRun)
+/* Called each frame: runs the lines of the command file NAME.cmd in order, removes it and logs
+ * "[NAME] commands done"; nothing while there is none. The test writes the file elsewhere and renames
+ * it here, so it is never seen half written. */
+static inline void RunTestCommandFile(const PluginFuncs* pFuncs, const char* szName, TestCommandLineFn pfnRun)
 {
+    char szPath[64];
+    snprintf(szPath, sizeof(szPath), "%s.cmd", szName);
     FILE* pFile = fopen(szPath, "r");
     if (!pFile)
-        return 0;
+        return;
     char szLine[TEST_COMMAND_SIZE];
     while (fgets(szLine, sizeof(szLine), pFile))
     {
@@ -123,7 +139,7 @@ static inline int RunTestCommandFile(const char* szPath, TestCommandLineFn pfnRu
     }
     fclose(pFile);
     remove(szPath);
-    return 1;
+    pFuncs->LogMessage("[%s] commands done", szName);
 }
 
 #endif

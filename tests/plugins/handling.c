@@ -18,8 +18,6 @@
 #include <stdlib.h>
 #include <string.h>
 
-#define COMMAND_FILE "handling.cmd"
-
 static PluginFuncs* s_pFuncs;
 static TestCommandList s_InitCommands;
 
@@ -85,8 +83,7 @@ static uint8_t OnServerInitialise(void)
 static void OnServerFrame(float elapsedSeconds)
 {
     (void)elapsedSeconds;
-    if (RunTestCommandFile(COMMAND_FILE, RunCommand))
-        s_pFuncs->LogMessage("[handling] commands done");
+    RunTestCommandFile(s_pFuncs, "handling", RunCommand);
 }
 
 DRUX_PLUGIN_EXPORT uint32_t DruxPluginInit(PluginFuncs* pFuncs, PluginCallbacks* pCallbacks, PluginInfo* pInfo)

@@ -143,9 +143,7 @@ static int Run(const TestCommand* c)
 
 static uint8_t OnPlayerCommand(int32_t playerId, const char* text)
 {
-    TestCommand cmd;
-    if (!ParseTestCommand(text, &cmd) || !Run(&cmd))
-        s_pFuncs->LogMessage("[setters] unknown %d", (int)playerId);
+    RunTestCommandText(s_pFuncs, "setters", playerId, text, Run);
     return 1;
 }
 

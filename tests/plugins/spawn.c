@@ -22,7 +22,6 @@
 #include <string.h>
 
 #define MAX_CLASSES 8
-#define COMMAND_FILE "spawn.cmd"
 
 typedef struct
 {
@@ -95,8 +94,7 @@ static uint8_t OnServerInitialise(void)
 static void OnServerFrame(float elapsedSeconds)
 {
     (void)elapsedSeconds;
-    if (RunTestCommandFile(COMMAND_FILE, RunCommand))
-        s_pFuncs->LogMessage("[spawn] commands done");
+    RunTestCommandFile(s_pFuncs, "spawn", RunCommand);
 }
 
 static uint8_t OnPlayerRequestClass(int32_t playerId, int32_t classIndex)

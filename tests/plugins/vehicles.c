@@ -232,9 +232,7 @@ static int Run(const TestCommand* c)
 
 static uint8_t OnPlayerCommand(int32_t playerId, const char* text)
 {
-    TestCommand cmd;
-    if (!ParseTestCommand(text, &cmd) || !Run(&cmd))
-        s_pFuncs->LogMessage("[vehicles] unknown %d", (int)playerId);
+    RunTestCommandText(s_pFuncs, "vehicles", playerId, text, Run);
     return 1;
 }
 

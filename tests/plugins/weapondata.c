@@ -19,8 +19,6 @@
 #include <stdlib.h>
 #include <string.h>
 
-#define COMMAND_FILE "weapondata.cmd"
-
 static PluginFuncs* s_pFuncs;
 static int s_bEarly;
 static TestCommandList s_InitCommands;
@@ -87,8 +85,7 @@ static uint8_t OnServerInitialise(void)
 static void OnServerFrame(float elapsedSeconds)
 {
     (void)elapsedSeconds;
-    if (RunTestCommandFile(COMMAND_FILE, RunCommand))
-        s_pFuncs->LogMessage("[weapondata] commands done");
+    RunTestCommandFile(s_pFuncs, "weapondata", RunCommand);
 }
 
 DRUX_PLUGIN_EXPORT uint32_t DruxPluginInit(PluginFuncs* pFuncs, PluginCallbacks* pCallbacks, PluginInfo* pInfo)
