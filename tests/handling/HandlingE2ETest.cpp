@@ -64,19 +64,6 @@ std::vector<ByteVec> HandlingOf(const std::vector<NetMessage>& messages)
             out.push_back(message.payload);
     return out;
 }
-
-/// Joins and waits for the player's own connect notice, which the join sends after the rules.
-bool JoinAndSettle(CTestClient& client, u16 wPort, const std::string& strName)
-{
-    if (!Join(client, wPort, strName))
-        return false;
-    NetMessage message;
-    const std::string strNotice = "*> " + strName + " connected. <*";
-    while (client.WaitFor(CLIENT_MESSAGE, WAIT_MS, &message))
-        if (std::string(message.payload.begin(), message.payload.end()).find(strNotice) != std::string::npos)
-            return true;
-    return false;
-}
 } // namespace
 
 TEST(HandlingE2E, AJoiningPlayerReceivesFortyFiveModelOverridesInThreeOrderedMessages)
@@ -115,7 +102,7 @@ TEST(HandlingE2E, AJoiningPlayerReceivesFortyFiveModelOverridesInThreeOrderedMes
     ASSERT_TRUE(server.StartAndWait(HandlingOptions(strConfig)));
     ASSERT_TRUE(server.WaitForLine("[handling] set 130 1 -> 0", WAIT_MS));
     CTestClient client;
-    ASSERT_TRUE(JoinAndSettle(client, server.Port(), "Tester"));
+    ASSERT_TRUE(JoinAndSettle(client, server.Port(), "Tester", WAIT_MS));
     EXPECT_EQ(HandlingOf(client.Messages()), expected);
     // In the join: after the acceptance, before the connect notice.
     const std::vector<i32> ids = client.ReceivedIds();
@@ -132,13 +119,13 @@ TEST(HandlingE2E, AVehicleOverrideGoesOnlyToItsViewersAndWithTheNextStreamIn)
     CServerProcess server;
     ASSERT_TRUE(server.StartAndWait(HandlingOptions("")));
     CTestClient viewer;
-    ASSERT_TRUE(JoinAndSettle(viewer, server.Port(), "Viewer"));
+    ASSERT_TRUE(JoinAndSettle(viewer, server.Port(), "Viewer", WAIT_MS));
     ASSERT_TRUE(SpawnWithFirstClass(viewer, WAIT_MS));
     ASSERT_TRUE(RunCommands(server, std::string("create 131 ") + SPAWN_POSITION + "\n", {&viewer}));
     ASSERT_TRUE(server.WaitForLine("[handling] create 131 -> 1 0", WAIT_MS));
     ASSERT_TRUE(viewer.WaitFor(VEHICLE_STREAM_IN, WAIT_MS));
     CTestClient later;
-    ASSERT_TRUE(JoinAndSettle(later, server.Port(), "Later")); // not spawned: far from the vehicle
+    ASSERT_TRUE(JoinAndSettle(later, server.Port(), "Later", WAIT_MS)); // not spawned: far from the vehicle
     viewer.ClearMessages();
     later.ClearMessages();
 

@@ -13,7 +13,6 @@
 namespace
 {
 constexpr i32 WEAPON_DATA_RULES = 224;
-constexpr i32 CLIENT_MESSAGE = 203;
 const char* const STARTED_LINE = "** Started DRUX 0.4 Server **";
 
 ServerOptions WeaponDataOptions(const std::string& strConfig)
@@ -84,19 +83,6 @@ std::vector<std::vector<u8>> RulesUpToResetAll(CTestClient& client)
         if (bArrived && received.nId == WEAPON_DATA_RULES)
             payloads.push_back(received.payload);
     return payloads;
-}
-
-/// Joins and waits for the player's own connect notice, which the join sends after the rules.
-bool JoinAndSettle(CTestClient& client, u16 wPort, const std::string& strName)
-{
-    if (!Join(client, wPort, strName))
-        return false;
-    NetMessage message;
-    const std::string strNotice = "*> " + strName + " connected. <*";
-    while (client.WaitFor(CLIENT_MESSAGE, 5000, &message))
-        if (std::string(message.payload.begin(), message.payload.end()).find(strNotice) != std::string::npos)
-            return true;
-    return false;
 }
 } // namespace
 
@@ -235,7 +221,7 @@ TEST(WeaponsE2E, JoiningPlayerReceivesTheRulesInForceInBatchesOfTwenty)
     CServerProcess server;
     ASSERT_TRUE(server.StartAndWait(WeaponDataOptions(strConfig)));
     CTestClient client;
-    ASSERT_TRUE(JoinAndSettle(client, server.Port(), "Tester"));
+    ASSERT_TRUE(JoinAndSettle(client, server.Port(), "Tester", 5000));
     ASSERT_TRUE(RunCommands(server, "resetall\n"));
     expected.push_back(RESET_ALL);
     EXPECT_EQ(RulesUpToResetAll(client), expected);
@@ -246,9 +232,9 @@ TEST(WeaponsE2E, JoinedPlayersReceiveEachLaterSetAndReset)
     CServerProcess server;
     ASSERT_TRUE(server.StartAndWait(WeaponDataOptions("")));
     CTestClient first;
-    ASSERT_TRUE(JoinAndSettle(first, server.Port(), "First"));
+    ASSERT_TRUE(JoinAndSettle(first, server.Port(), "First", 5000));
     CTestClient second;
-    ASSERT_TRUE(JoinAndSettle(second, server.Port(), "Second"));
+    ASSERT_TRUE(JoinAndSettle(second, server.Port(), "Second", 5000));
     EXPECT_EQ(first.Count(WEAPON_DATA_RULES), 0); // no overrides: nothing at the join
     EXPECT_EQ(second.Count(WEAPON_DATA_RULES), 0);
 
