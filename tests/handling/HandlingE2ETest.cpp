@@ -1,5 +1,6 @@
 // The real server with the handling test plugin: model overrides as a joining player receives them,
 // and a vehicle's overrides as its viewers and a later viewer receive them.
+#include "harness/PluginCommand.h"
 #include "harness/ServerProcess.h"
 #include "netclient/JoinClient.h"
 #include "netclient/LoopbackPump.h"
@@ -27,9 +28,7 @@ const char* const SPAWN_POSITION = "-657.786 762.576 11.601";
 
 ServerOptions HandlingOptions(const std::string& strConfig)
 {
-    ServerOptions opts;
-    opts.strServerCfg = "plugins handling\n";
-    opts.copies.emplace_back("plugins/handling.so", DRUX_HANDLING_PLUGIN);
+    ServerOptions opts = PluginOptions("handling", DRUX_HANDLING_PLUGIN);
     opts.files.emplace_back("handling.cfg", strConfig);
     return opts;
 }
@@ -39,18 +38,9 @@ ServerOptions HandlingOptions(const std::string& strConfig)
 bool RunCommands(CServerProcess& server, const std::string& strCommands, std::vector<CTestClient*> clients)
 {
     const int nDone = server.CountLines("[handling] commands done");
-    if (!server.WriteFile("handling.tmp", strCommands))
-        return false;
-    const std::string strDir = server.WorkDir() + "/";
-    if (std::rename((strDir + "handling.tmp").c_str(), (strDir + "handling.cmd").c_str()) != 0)
+    if (!DropCommandFile(server, "handling", strCommands))
         return false;
     return PollUntil(WAIT_MS, [&] { return server.CountLines("[handling] commands done") > nDone; }, clients);
-}
-
-ByteVec operator+(ByteVec a, const ByteVec& b)
-{
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
 }
 
 ByteVec Record(u16 wKey, u8 byRule, u32 dwValue)
@@ -73,19 +63,6 @@ std::vector<ByteVec> HandlingOf(const std::vector<NetMessage>& messages)
         if (message.nId == HANDLING_RULES)
             out.push_back(message.payload);
     return out;
-}
-
-/// Joins and waits for the player's own connect notice, which the join sends after the rules.
-bool JoinAndSettle(CTestClient& client, u16 wPort, const std::string& strName)
-{
-    if (!Join(client, wPort, strName))
-        return false;
-    NetMessage message;
-    const std::string strNotice = "*> " + strName + " connected. <*";
-    while (client.WaitFor(CLIENT_MESSAGE, WAIT_MS, &message))
-        if (std::string(message.payload.begin(), message.payload.end()).find(strNotice) != std::string::npos)
-            return true;
-    return false;
 }
 } // namespace
 
@@ -125,7 +102,7 @@ TEST(HandlingE2E, AJoiningPlayerReceivesFortyFiveModelOverridesInThreeOrderedMes
     ASSERT_TRUE(server.StartAndWait(HandlingOptions(strConfig)));
     ASSERT_TRUE(server.WaitForLine("[handling] set 130 1 -> 0", WAIT_MS));
     CTestClient client;
-    ASSERT_TRUE(JoinAndSettle(client, server.Port(), "Tester"));
+    ASSERT_TRUE(JoinAndSettle(client, server.Port(), "Tester", WAIT_MS));
     EXPECT_EQ(HandlingOf(client.Messages()), expected);
     // In the join: after the acceptance, before the connect notice.
     const std::vector<i32> ids = client.ReceivedIds();
@@ -142,13 +119,13 @@ TEST(HandlingE2E, AVehicleOverrideGoesOnlyToItsViewersAndWithTheNextStreamIn)
     CServerProcess server;
     ASSERT_TRUE(server.StartAndWait(HandlingOptions("")));
     CTestClient viewer;
-    ASSERT_TRUE(JoinAndSettle(viewer, server.Port(), "Viewer"));
+    ASSERT_TRUE(JoinAndSettle(viewer, server.Port(), "Viewer", WAIT_MS));
     ASSERT_TRUE(SpawnWithFirstClass(viewer, WAIT_MS));
     ASSERT_TRUE(RunCommands(server, std::string("create 131 ") + SPAWN_POSITION + "\n", {&viewer}));
     ASSERT_TRUE(server.WaitForLine("[handling] create 131 -> 1 0", WAIT_MS));
     ASSERT_TRUE(viewer.WaitFor(VEHICLE_STREAM_IN, WAIT_MS));
     CTestClient later;
-    ASSERT_TRUE(JoinAndSettle(later, server.Port(), "Later")); // not spawned: far from the vehicle
+    ASSERT_TRUE(JoinAndSettle(later, server.Port(), "Later", WAIT_MS)); // not spawned: far from the vehicle
     viewer.ClearMessages();
     later.ClearMessages();
 

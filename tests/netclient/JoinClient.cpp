@@ -61,3 +61,15 @@ bool SpawnWithFirstClass(CTestClient& client, int nTimeoutMs)
     client.SendMessage(166);
     return true;
 }
+
+bool JoinAndSettle(CTestClient& client, u16 wPort, const std::string& strName, int nTimeoutMs)
+{
+    if (!Join(client, wPort, strName))
+        return false;
+    NetMessage message;
+    const std::string strNotice = "*> " + strName + " connected. <*";
+    while (client.WaitFor(203, nTimeoutMs, &message))
+        if (std::string(message.payload.begin(), message.payload.end()).find(strNotice) != std::string::npos)
+            return true;
+    return false;
+}

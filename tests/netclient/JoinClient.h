@@ -31,6 +31,9 @@ bool Join(CTestClient& client, u16 wPort, const std::string& strName, NetMessage
 /// Join, then the key the server handed out (big-endian in 175) goes to dwKey; false when the join
 /// failed or the answer is too short to carry a key.
 bool JoinForKey(CTestClient& client, u16 wPort, const std::string& strName, u32& dwKey);
+/// Join, then waits (each message within the time) for the player's own connect notice in a client
+/// message (203), which the join sends after the tables; false when it did not come.
+bool JoinAndSettle(CTestClient& client, u16 wPort, const std::string& strName, int nTimeoutMs);
 /// Class selection of the first class, the spawn request, and the spawn once the server allowed it
 /// (182 within the time); false when it did not.
 bool SpawnWithFirstClass(CTestClient& client, int nTimeoutMs);

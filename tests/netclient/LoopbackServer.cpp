@@ -51,3 +51,27 @@ bool CLoopbackServer::PumpUntil(const std::function<bool()>& condition, int nTim
 {
     return m_pServer && PumpNetworkUntil(*m_pServer, condition, m_Clients, nTimeoutMs);
 }
+
+bool CLoopbackServer::TakeBeforeBarrier(i32 nBarrierId, std::vector<std::vector<NetMessage>>* pReceived, int nTimeoutMs)
+{
+    bool bArrived = PumpUntil(
+        [&] {
+            for (auto& pClient : m_Clients)
+                if (pClient->Count(nBarrierId) == 0)
+                    return false;
+            return true;
+        },
+        nTimeoutMs);
+    pReceived->assign(m_Clients.size(), {});
+    for (size_t i = 0; i < m_Clients.size(); ++i)
+    {
+        for (const NetMessage& message : m_Clients[i]->Messages())
+        {
+            if (message.nId == nBarrierId)
+                break;
+            (*pReceived)[i].push_back(message);
+        }
+        m_Clients[i]->ClearMessages();
+    }
+    return bArrived;
+}

@@ -27,6 +27,11 @@ public:
     CTestClient* AddClient(int nTimeoutMs = 3000);
     /// Pumps the server and every client until the condition holds; false when the time ran out.
     bool PumpUntil(const std::function<bool()>& condition, int nTimeoutMs = 3000);
+    /// Pumps until every client has received the barrier message the caller sent to all, and fills
+    /// the list with what each client received before it, in order; the clients' records are cleared.
+    /// False when the barrier did not reach every client in time. Reliable messages on loopback arrive
+    /// in the order sent.
+    bool TakeBeforeBarrier(i32 nBarrierId, std::vector<std::vector<NetMessage>>* pReceived, int nTimeoutMs = 3000);
 
     /// The running server; null before Start and after Stop.
     CNetwork* GetServer() const { return m_pServer.get(); }

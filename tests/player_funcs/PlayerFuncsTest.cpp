@@ -2,6 +2,7 @@
 // with players and no network: the checks in their order, their codes and failure values, the
 // conversions and clamps the functions make, and what the getters read back.
 #include "PlayerFixture.h"
+#include "SlotCalls.h"
 
 #include "core/functions/PluginFuncTable.h"
 #include "plugin/PluginResult.h"
@@ -53,87 +54,71 @@ protected:
 const float kNaN = std::numeric_limits<float>::quiet_NaN();
 const float kInf = std::numeric_limits<float>::infinity();
 
-/// One call of a slot that takes a player id; its result as a number (PluginError results as their code).
-struct PlayerCall
-{
-    const char* szName;
-    std::function<double(const PluginFuncs*, int32_t)> call;
-    bool bReturnsCode; // a PluginError result: the failure value is the code itself
+// Every player slot of the table with arguments that would otherwise be accepted: SLOT_RESULT for a slot
+// with a value of its own, SLOT_CODE for one whose result is its PluginError.
+const SlotCall kPlayerCalls[] = {
+    SLOT_RESULT(GetPlayerState),
+    SLOT_CODE(SetPlayerOption, 0, 1),
+    SLOT_RESULT(GetPlayerOption, 0),
+    SLOT_RESULT(GetPlayerClass),
+    SLOT_CODE(SetPlayerTeam, 3),
+    SLOT_RESULT(GetPlayerTeam),
+    SLOT_CODE(SetPlayerSkin, 5),
+    SLOT_RESULT(GetPlayerSkin),
+    SLOT_CODE(SetPlayerColour, 0x112233),
+    SLOT_RESULT(GetPlayerColour),
+    SLOT_RESULT(IsPlayerSpawned),
+    SLOT_RESULT(IsPlayerClientFlagOn),
+    SLOT_CODE(GivePlayerMoney, 5),
+    SLOT_CODE(SetPlayerMoney, 5),
+    SLOT_RESULT(GetPlayerMoney),
+    SLOT_CODE(SetPlayerScore, 5),
+    SLOT_RESULT(GetPlayerScore),
+    SLOT_CODE(SetPlayerStatusByte, 1),
+    SLOT_RESULT(GetPlayerStatusByte),
+    SLOT_RESULT(GetPlayerPing),
+    SLOT_RESULT(GetPlayerReportedValue),
+    SLOT_CODE(SetPlayerHealth, 50.0f),
+    SLOT_RESULT(GetPlayerHealth),
+    SLOT_CODE(SetPlayerArmour, 50.0f),
+    SLOT_RESULT(GetPlayerArmour),
+    SLOT_CODE(SetPlayerFlagByte, 1),
+    SLOT_RESULT(GetPlayerFlagByte),
+    SLOT_CODE(SetPlayerPosition, 1, 2, 3),
+    SLOT_CODE(SetPlayerSpeed, 1, 2, 3),
+    SLOT_CODE(AddPlayerSpeed, 1, 2, 3),
+    SLOT_CODE(SetPlayerHeading, 1.0f),
+    SLOT_RESULT(GetPlayerHeading),
+    SLOT_CODE(SetPlayerAlpha, 100, 10),
+    SLOT_RESULT(GetPlayerAlpha),
+    SLOT_RESULT(IsPlayerSyncBit0),
+    SLOT_RESULT(IsPlayerSyncBit1),
+    SLOT_RESULT(GetPlayerAction),
+    SLOT_RESULT(GetPlayerGameKeys),
+    SLOT_CODE(RemovePlayerFromVehicle),
+    SLOT_RESULT(GetPlayerInVehicleStatus),
+    SLOT_RESULT(GetPlayerInVehicleSlot),
+    SLOT_RESULT(GetPlayerVehicleId),
+    SLOT_CODE(GivePlayerWeapon, 24, 10),
+    SLOT_CODE(SetPlayerWeapon, 24, 10),
+    SLOT_RESULT(GetPlayerWeapon),
+    SLOT_RESULT(GetPlayerWeaponAmmo),
+    SLOT_CODE(SetPlayerWeaponSlot, 1),
+    SLOT_RESULT(GetPlayerWeaponSlot),
+    SLOT_RESULT(GetPlayerWeaponAtSlot, 1),
+    SLOT_RESULT(GetPlayerAmmoAtSlot, 1),
+    SLOT_CODE(RemovePlayerWeapon, 24),
+    SLOT_CODE(RemoveAllPlayerWeapons),
+    SLOT_CODE(SetPlayerCameraPosition, 1, 2, 3, 4, 5, 6),
+    SLOT_CODE(RestorePlayerCamera),
+    SLOT_RESULT(IsPlayerCameraLocked),
+    SLOT_CODE(SetPlayerSequence, 1, 2),
+    SLOT_RESULT(GetPlayerStandingOnVehicle),
+    SLOT_RESULT(GetPlayerStandingOnObject),
+    SLOT_RESULT(IsPlayerAway),
+    SLOT_RESULT(GetPlayerSpectateTarget),
+    SLOT_CODE(RedirectPlayerToServer, "127.0.0.1", 7777, "a", "b", "c"),
 };
-
-double Code(PluginError e) { return (double)(u32)e; }
-
-// Every player slot of the table with arguments that would otherwise be accepted: RESULT for a slot
-// with a value of its own, CODE for one whose result is its PluginError.
-#define RESULT(name, ...) \
-    {#name, [](const PluginFuncs* p, int32_t id) { return (double)p->name(id, ##__VA_ARGS__); }, false}
-#define CODE(name, ...) \
-    {#name, [](const PluginFuncs* p, int32_t id) { return Code(p->name(id, ##__VA_ARGS__)); }, true}
-const PlayerCall kPlayerCalls[] = {
-    RESULT(GetPlayerState),
-    CODE(SetPlayerOption, 0, 1),
-    RESULT(GetPlayerOption, 0),
-    RESULT(GetPlayerClass),
-    CODE(SetPlayerTeam, 3),
-    RESULT(GetPlayerTeam),
-    CODE(SetPlayerSkin, 5),
-    RESULT(GetPlayerSkin),
-    CODE(SetPlayerColour, 0x112233),
-    RESULT(GetPlayerColour),
-    RESULT(IsPlayerSpawned),
-    RESULT(IsPlayerClientFlagOn),
-    CODE(GivePlayerMoney, 5),
-    CODE(SetPlayerMoney, 5),
-    RESULT(GetPlayerMoney),
-    CODE(SetPlayerScore, 5),
-    RESULT(GetPlayerScore),
-    CODE(SetPlayerStatusByte, 1),
-    RESULT(GetPlayerStatusByte),
-    RESULT(GetPlayerPing),
-    RESULT(GetPlayerReportedValue),
-    CODE(SetPlayerHealth, 50.0f),
-    RESULT(GetPlayerHealth),
-    CODE(SetPlayerArmour, 50.0f),
-    RESULT(GetPlayerArmour),
-    CODE(SetPlayerFlagByte, 1),
-    RESULT(GetPlayerFlagByte),
-    CODE(SetPlayerPosition, 1, 2, 3),
-    CODE(SetPlayerSpeed, 1, 2, 3),
-    CODE(AddPlayerSpeed, 1, 2, 3),
-    CODE(SetPlayerHeading, 1.0f),
-    RESULT(GetPlayerHeading),
-    CODE(SetPlayerAlpha, 100, 10),
-    RESULT(GetPlayerAlpha),
-    RESULT(IsPlayerSyncBit0),
-    RESULT(IsPlayerSyncBit1),
-    RESULT(GetPlayerAction),
-    RESULT(GetPlayerGameKeys),
-    CODE(RemovePlayerFromVehicle),
-    RESULT(GetPlayerInVehicleStatus),
-    RESULT(GetPlayerInVehicleSlot),
-    RESULT(GetPlayerVehicleId),
-    CODE(GivePlayerWeapon, 24, 10),
-    CODE(SetPlayerWeapon, 24, 10),
-    RESULT(GetPlayerWeapon),
-    RESULT(GetPlayerWeaponAmmo),
-    CODE(SetPlayerWeaponSlot, 1),
-    RESULT(GetPlayerWeaponSlot),
-    RESULT(GetPlayerWeaponAtSlot, 1),
-    RESULT(GetPlayerAmmoAtSlot, 1),
-    CODE(RemovePlayerWeapon, 24),
-    CODE(RemoveAllPlayerWeapons),
-    CODE(SetPlayerCameraPosition, 1, 2, 3, 4, 5, 6),
-    CODE(RestorePlayerCamera),
-    RESULT(IsPlayerCameraLocked),
-    CODE(SetPlayerSequence, 1, 2),
-    RESULT(GetPlayerStandingOnVehicle),
-    RESULT(GetPlayerStandingOnObject),
-    RESULT(IsPlayerAway),
-    RESULT(GetPlayerSpectateTarget),
-    CODE(RedirectPlayerToServer, "127.0.0.1", 7777, "a", "b", "c"),
-};
-#undef RESULT
-#undef CODE
 
 typedef PluginError (*VectorGetFn)(int32_t, float*, float*, float*);
 struct VectorCall
@@ -152,13 +137,7 @@ const VectorCall kVectorCalls[] = {
 /// every output.
 void ExpectEveryPlayerSlotFails(const PluginFuncs* f, int32_t nId, u32 dwCode)
 {
-    for (const PlayerCall& c : kPlayerCalls)
-    {
-        g_PluginLastError = 99;
-        const double dResult = c.call(f, nId);
-        EXPECT_EQ(dResult, c.bReturnsCode ? (double)dwCode : 0.0) << c.szName << " id " << nId;
-        EXPECT_EQ(g_PluginLastError, dwCode) << c.szName << " id " << nId;
-    }
+    ExpectEveryCallFails(kPlayerCalls, f, nId, dwCode);
     for (const VectorCall& c : kVectorCalls)
     {
         float x = 7.0f, y = 7.0f, z = 7.0f;

@@ -7,6 +7,7 @@
  *   "[chat] OnPlayerTextReport P LEN SUM"        (SUM: the bytes added up, to show which arrived)
  *   "[chat] OnClientData P LEN SUM" */
 #include "plugin/DruxPlugin.h"
+#include "TestPlugin.h"
 
 #include <stdint.h>
 #include <string.h>
@@ -69,9 +70,7 @@ static void OnClientData(int32_t playerId, const uint8_t* data, uint32_t length)
 
 DRUX_PLUGIN_EXPORT uint32_t DruxPluginInit(PluginFuncs* pFuncs, PluginCallbacks* pCallbacks, PluginInfo* pInfo)
 {
-    s_pFuncs = pFuncs;
-    pInfo->apiMajorVersion = DRUX_PLUGIN_API_MAJOR;
-    pInfo->apiMinorVersion = DRUX_PLUGIN_API_MINOR;
+    s_pFuncs = StartTestPlugin(pFuncs, pInfo);
     pCallbacks->OnPlayerMessage = OnPlayerMessage;
     pCallbacks->OnPlayerPrivateMessage = OnPlayerPrivateMessage;
     pCallbacks->OnPlayerCommand = OnPlayerCommand;

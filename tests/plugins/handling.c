@@ -11,24 +11,20 @@
  * VALUE is printed with "%.17g"; CODE is the last-error code after the call. After a command file
  * is done, "[handling] commands done" is logged. */
 #include "plugin/DruxPlugin.h"
+#include "TestPlugin.h"
 #include "TestPluginConfig.h"
 
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 
-#define MAX_INIT_COMMANDS 64
-#define COMMAND_SIZE 64
-#define COMMAND_FILE "handling.cmd"
-
 static PluginFuncs* s_pFuncs;
-static int s_nInitCommands;
-static char s_szInitCommands[MAX_INIT_COMMANDS][COMMAND_SIZE];
+static TestCommandList s_InitCommands;
 
 static void OnConfigLine(const char* szKey, const char* szValue)
 {
-    if (strcmp(szKey, "run") == 0 && s_nInitCommands < MAX_INIT_COMMANDS)
-        snprintf(s_szInitCommands[s_nInitCommands++], COMMAND_SIZE, "%s", szValue);
+    if (strcmp(szKey, "run") == 0)
+        AddTestCommand(&s_InitCommands, szValue);
 }
 
 static unsigned LastError(void)
@@ -80,35 +76,20 @@ static void RunCommand(const char* szCommand)
 
 static uint8_t OnServerInitialise(void)
 {
-    for (int i = 0; i < s_nInitCommands; ++i)
-        RunCommand(s_szInitCommands[i]);
+    RunTestCommands(&s_InitCommands, RunCommand);
     return 1;
 }
 
-/* The test writes the command file elsewhere and renames it here, so it is never seen half written. */
 static void OnServerFrame(float elapsedSeconds)
 {
     (void)elapsedSeconds;
-    FILE* pFile = fopen(COMMAND_FILE, "r");
-    if (!pFile)
-        return;
-    char szLine[COMMAND_SIZE];
-    while (fgets(szLine, sizeof(szLine), pFile))
-    {
-        szLine[strcspn(szLine, "\r\n")] = '\0';
-        RunCommand(szLine);
-    }
-    fclose(pFile);
-    remove(COMMAND_FILE);
-    s_pFuncs->LogMessage("[handling] commands done");
+    RunTestCommandFile(s_pFuncs, "handling", RunCommand);
 }
 
 DRUX_PLUGIN_EXPORT uint32_t DruxPluginInit(PluginFuncs* pFuncs, PluginCallbacks* pCallbacks, PluginInfo* pInfo)
 {
-    s_pFuncs = pFuncs;
+    s_pFuncs = StartTestPlugin(pFuncs, pInfo);
     ReadTestPluginConfig("handling.cfg", OnConfigLine);
-    pInfo->apiMajorVersion = DRUX_PLUGIN_API_MAJOR;
-    pInfo->apiMinorVersion = DRUX_PLUGIN_API_MINOR;
     pCallbacks->OnServerInitialise = OnServerInitialise;
     pCallbacks->OnServerFrame = OnServerFrame;
     return 1;

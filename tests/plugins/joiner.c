@@ -9,6 +9,7 @@
  *   probe_on_disconnect 1  the player functions on the leaver inside OnPlayerDisconnect
  * OnServerShutdown is logged. Results are logged as "[joiner] ...". */
 #include "plugin/DruxPlugin.h"
+#include "TestPlugin.h"
 #include "TestPluginConfig.h"
 
 #include <stdio.h>
@@ -141,10 +142,8 @@ static void OnServerFrame(float elapsedSeconds)
 
 DRUX_PLUGIN_EXPORT uint32_t DruxPluginInit(PluginFuncs* pFuncs, PluginCallbacks* pCallbacks, PluginInfo* pInfo)
 {
-    s_pFuncs = pFuncs;
+    s_pFuncs = StartTestPlugin(pFuncs, pInfo);
     ReadConfig(pInfo->name);
-    pInfo->apiMajorVersion = DRUX_PLUGIN_API_MAJOR;
-    pInfo->apiMinorVersion = DRUX_PLUGIN_API_MINOR;
     pCallbacks->OnIncomingConnection = OnIncomingConnection;
     pCallbacks->OnPlayerConnect = OnPlayerConnect;
     pCallbacks->OnPlayerDisconnect = OnPlayerDisconnect;

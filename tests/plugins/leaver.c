@@ -10,6 +10,7 @@
 #define _POSIX_C_SOURCE 200809L
 
 #include "plugin/DruxPlugin.h"
+#include "TestPlugin.h"
 #include "TestPluginConfig.h"
 
 #include <stdio.h>
@@ -94,12 +95,10 @@ static void OnServerFrame(float elapsedSeconds)
 DRUX_PLUGIN_EXPORT uint32_t DruxPluginInit(PluginFuncs* pFuncs, PluginCallbacks* pCallbacks, PluginInfo* pInfo)
 {
     char szConfig[64];
-    s_pFuncs = pFuncs;
+    s_pFuncs = StartTestPlugin(pFuncs, pInfo);
     snprintf(szConfig, sizeof(szConfig), "%s.cfg", pInfo->name);
     snprintf(s_szGoFile, sizeof(s_szGoFile), "%s.go", pInfo->name);
     ReadTestPluginConfig(szConfig, OnConfigLine);
-    pInfo->apiMajorVersion = DRUX_PLUGIN_API_MAJOR;
-    pInfo->apiMinorVersion = DRUX_PLUGIN_API_MINOR;
     pCallbacks->OnPlayerConnect = OnPlayerConnect;
     pCallbacks->OnPlayerDisconnect = OnPlayerDisconnect;
     pCallbacks->OnServerFrame = OnServerFrame;

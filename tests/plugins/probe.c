@@ -1,6 +1,7 @@
 /* A test plugin for in-process tests: it takes part and hands its records to the test, which fills the
  * callback slots itself. One library loaded several times keeps the records of each load by plugin id. */
 #include "plugin/DruxPlugin.h"
+#include "TestPlugin.h"
 
 #define PROBE_MAX 50
 
@@ -25,13 +26,11 @@ DRUX_PLUGIN_EXPORT PluginFuncs* ProbeGetFuncs(void)
 
 DRUX_PLUGIN_EXPORT uint32_t DruxPluginInit(PluginFuncs* pFuncs, PluginCallbacks* pCallbacks, PluginInfo* pInfo)
 {
-    s_pFuncs = pFuncs;
+    s_pFuncs = StartTestPlugin(pFuncs, pInfo);
     if (pInfo->pluginId >= 0 && pInfo->pluginId < PROBE_MAX)
     {
         s_pCallbacks[pInfo->pluginId] = pCallbacks;
         s_pInfo[pInfo->pluginId] = pInfo;
     }
-    pInfo->apiMajorVersion = DRUX_PLUGIN_API_MAJOR;
-    pInfo->apiMinorVersion = DRUX_PLUGIN_API_MINOR;
     return 1;
 }

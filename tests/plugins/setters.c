@@ -6,34 +6,13 @@
  * "redirect P PORT" sends player P to 127.0.0.1 at PORT with the texts "one", "" (NULL) and "three";
  * "selectall 0" sends every player back to class selection; "ping P" logs the code and the ping. */
 #include "plugin/DruxPlugin.h"
+#include "TestPlugin.h"
 
 #include <stdint.h>
 #include <stdio.h>
 #include <string.h>
 
 static PluginFuncs* s_pFuncs;
-
-typedef struct
-{
-    char szName[32];
-    double adArg[7];
-    int nArgs;
-} Command;
-
-static int32_t ArgI32(const Command* pCmd, int i)
-{
-    return (int32_t)(int64_t)pCmd->adArg[i];
-}
-
-static uint32_t ArgU32(const Command* pCmd, int i)
-{
-    return (uint32_t)(int64_t)pCmd->adArg[i];
-}
-
-static float ArgF32(const Command* pCmd, int i)
-{
-    return (float)pCmd->adArg[i];
-}
 
 static void LogVector(const char* szName, uint32_t nCode, int32_t playerId,
                       PluginError (*pfnGet)(int32_t, float*, float*, float*))
@@ -59,21 +38,26 @@ static void LogWeapons(const char* szName, uint32_t nCode, int32_t playerId)
 }
 
 /* Runs one command; 0 for a name it does not know. */
-static int Run(const Command* c)
+static int Run(const TestCommand* c)
 {
     const char* n = c->szName;
     int32_t p = ArgI32(c, 0);
     uint32_t e;
+    const TestNumberSetter aSetters[] = {
+        {"score", s_pFuncs->SetPlayerScore, s_pFuncs->GetPlayerScore},
+        {"world", s_pFuncs->SetPlayerWorld, s_pFuncs->GetPlayerWorld},
+        {"team", s_pFuncs->SetPlayerTeam, s_pFuncs->GetPlayerTeam},
+        {"skin", s_pFuncs->SetPlayerSkin, s_pFuncs->GetPlayerSkin},
+        {"status", s_pFuncs->SetPlayerStatusByte, s_pFuncs->GetPlayerStatusByte},
+        {"flag", s_pFuncs->SetPlayerFlagByte, s_pFuncs->GetPlayerFlagByte},
+    };
+    if (RunTestNumberSetter(s_pFuncs, "setters", aSetters, (int)(sizeof(aSetters) / sizeof(aSetters[0])), c))
+        return 1;
     if (strcmp(n, "money") == 0 || strcmp(n, "givemoney") == 0)
     {
         e = (uint32_t)(n[0] == 'm' ? s_pFuncs->SetPlayerMoney(p, ArgI32(c, 1))
                                    : s_pFuncs->GivePlayerMoney(p, ArgI32(c, 1)));
         s_pFuncs->LogMessage("[setters] %s %u %d", n, e, (int)s_pFuncs->GetPlayerMoney(p));
-    }
-    else if (strcmp(n, "score") == 0)
-    {
-        e = (uint32_t)s_pFuncs->SetPlayerScore(p, ArgI32(c, 1));
-        s_pFuncs->LogMessage("[setters] %s %u %d", n, e, (int)s_pFuncs->GetPlayerScore(p));
     }
     else if (strcmp(n, "health") == 0 || strcmp(n, "armour") == 0)
     {
@@ -97,21 +81,6 @@ static int Run(const Command* c)
         e = (uint32_t)s_pFuncs->SetPlayerHeading(p, ArgF32(c, 1));
         s_pFuncs->LogMessage("[setters] %s %u %.3f", n, e, s_pFuncs->GetPlayerHeading(p));
     }
-    else if (strcmp(n, "world") == 0)
-    {
-        e = (uint32_t)s_pFuncs->SetPlayerWorld(p, ArgI32(c, 1));
-        s_pFuncs->LogMessage("[setters] %s %u %d", n, e, (int)s_pFuncs->GetPlayerWorld(p));
-    }
-    else if (strcmp(n, "team") == 0)
-    {
-        e = (uint32_t)s_pFuncs->SetPlayerTeam(p, ArgI32(c, 1));
-        s_pFuncs->LogMessage("[setters] %s %u %d", n, e, (int)s_pFuncs->GetPlayerTeam(p));
-    }
-    else if (strcmp(n, "skin") == 0)
-    {
-        e = (uint32_t)s_pFuncs->SetPlayerSkin(p, ArgI32(c, 1));
-        s_pFuncs->LogMessage("[setters] %s %u %d", n, e, (int)s_pFuncs->GetPlayerSkin(p));
-    }
     else if (strcmp(n, "colour") == 0)
     {
         e = (uint32_t)s_pFuncs->SetPlayerColour(p, ArgU32(c, 1));
@@ -121,16 +90,6 @@ static int Run(const Command* c)
     {
         e = (uint32_t)s_pFuncs->SetPlayerAlpha(p, ArgI32(c, 1), ArgU32(c, 2));
         s_pFuncs->LogMessage("[setters] %s %u %d", n, e, (int)s_pFuncs->GetPlayerAlpha(p));
-    }
-    else if (strcmp(n, "status") == 0)
-    {
-        e = (uint32_t)s_pFuncs->SetPlayerStatusByte(p, ArgI32(c, 1));
-        s_pFuncs->LogMessage("[setters] %s %u %d", n, e, (int)s_pFuncs->GetPlayerStatusByte(p));
-    }
-    else if (strcmp(n, "flag") == 0)
-    {
-        e = (uint32_t)s_pFuncs->SetPlayerFlagByte(p, ArgI32(c, 1));
-        s_pFuncs->LogMessage("[setters] %s %u %d", n, e, (int)s_pFuncs->GetPlayerFlagByte(p));
     }
     else if (strcmp(n, "option") == 0)
     {
@@ -184,20 +143,13 @@ static int Run(const Command* c)
 
 static uint8_t OnPlayerCommand(int32_t playerId, const char* text)
 {
-    Command cmd;
-    memset(&cmd, 0, sizeof(cmd));
-    cmd.nArgs = sscanf(text, "%31s %lf %lf %lf %lf %lf %lf %lf", cmd.szName, &cmd.adArg[0], &cmd.adArg[1],
-                       &cmd.adArg[2], &cmd.adArg[3], &cmd.adArg[4], &cmd.adArg[5], &cmd.adArg[6]);
-    if (cmd.nArgs < 2 || !Run(&cmd))
-        s_pFuncs->LogMessage("[setters] unknown %d", (int)playerId);
+    RunTestCommandText(s_pFuncs, "setters", playerId, text, Run);
     return 1;
 }
 
 DRUX_PLUGIN_EXPORT uint32_t DruxPluginInit(PluginFuncs* pFuncs, PluginCallbacks* pCallbacks, PluginInfo* pInfo)
 {
-    s_pFuncs = pFuncs;
-    pInfo->apiMajorVersion = DRUX_PLUGIN_API_MAJOR;
-    pInfo->apiMinorVersion = DRUX_PLUGIN_API_MINOR;
+    s_pFuncs = StartTestPlugin(pFuncs, pInfo);
     pCallbacks->OnPlayerCommand = OnPlayerCommand;
     return 1;
 }

@@ -14,6 +14,7 @@
  * "[spawn] OnPlayerRequestSpawn P", "[spawn] OnPlayerSpawn P", "[spawn] OnPlayerDeath P K R B" and
  * "[spawn] OnPlayerSpectate P T". */
 #include "plugin/DruxPlugin.h"
+#include "TestPlugin.h"
 #include "TestPluginConfig.h"
 
 #include <stdio.h>
@@ -21,8 +22,6 @@
 #include <string.h>
 
 #define MAX_CLASSES 8
-#define COMMAND_SIZE 64
-#define COMMAND_FILE "spawn.cmd"
 
 typedef struct
 {
@@ -92,22 +91,10 @@ static uint8_t OnServerInitialise(void)
     return 1;
 }
 
-/* The test writes the command file elsewhere and renames it here, so it is never seen half written. */
 static void OnServerFrame(float elapsedSeconds)
 {
     (void)elapsedSeconds;
-    FILE* pFile = fopen(COMMAND_FILE, "r");
-    if (!pFile)
-        return;
-    char szLine[COMMAND_SIZE];
-    while (fgets(szLine, sizeof(szLine), pFile))
-    {
-        szLine[strcspn(szLine, "\r\n")] = '\0';
-        RunCommand(szLine);
-    }
-    fclose(pFile);
-    remove(COMMAND_FILE);
-    s_pFuncs->LogMessage("[spawn] commands done");
+    RunTestCommandFile(s_pFuncs, "spawn", RunCommand);
 }
 
 static uint8_t OnPlayerRequestClass(int32_t playerId, int32_t classIndex)
@@ -152,10 +139,8 @@ static void OnPlayerStateChange(int32_t playerId, int32_t oldState, int32_t newS
 
 DRUX_PLUGIN_EXPORT uint32_t DruxPluginInit(PluginFuncs* pFuncs, PluginCallbacks* pCallbacks, PluginInfo* pInfo)
 {
-    s_pFuncs = pFuncs;
+    s_pFuncs = StartTestPlugin(pFuncs, pInfo);
     ReadTestPluginConfig("spawn.cfg", OnConfigLine);
-    pInfo->apiMajorVersion = DRUX_PLUGIN_API_MAJOR;
-    pInfo->apiMinorVersion = DRUX_PLUGIN_API_MINOR;
     pCallbacks->OnServerInitialise = OnServerInitialise;
     pCallbacks->OnServerFrame = OnServerFrame;
     pCallbacks->OnPlayerRequestClass = OnPlayerRequestClass;

@@ -4,6 +4,7 @@
  *   "[sync] away PLAYER AWAY"
  *   "[sync] streamed OTHER for PLAYER = 0|1"   for every other connected player, in slot order */
 #include "plugin/DruxPlugin.h"
+#include "TestPlugin.h"
 
 #include <stdint.h>
 
@@ -43,9 +44,7 @@ static void OnPlayerKeyBindDown(int32_t playerId, int32_t bindId)
 
 DRUX_PLUGIN_EXPORT uint32_t DruxPluginInit(PluginFuncs* pFuncs, PluginCallbacks* pCallbacks, PluginInfo* pInfo)
 {
-    s_pFuncs = pFuncs;
-    pInfo->apiMajorVersion = DRUX_PLUGIN_API_MAJOR;
-    pInfo->apiMinorVersion = DRUX_PLUGIN_API_MINOR;
+    s_pFuncs = StartTestPlugin(pFuncs, pInfo);
     pCallbacks->OnServerInitialise = OnServerInitialise;
     pCallbacks->OnPlayerAwayChange = OnPlayerAwayChange;
     pCallbacks->OnPlayerKeyBindDown = OnPlayerKeyBindDown;

@@ -20,6 +20,7 @@
  * "[tables] OnPlayerKeyBindDown PLAYER BIND", "[tables] OnPlayerKeyBindUp PLAYER BIND" and
  * "[tables] OnEntityPoolChange TYPE ID DELETED". */
 #include "plugin/DruxPlugin.h"
+#include "TestPlugin.h"
 #include "TestPluginConfig.h"
 
 #include <stdio.h>
@@ -183,10 +184,8 @@ static void OnEntityPoolChange(int32_t poolType, int32_t id, uint8_t deleted)
 
 DRUX_PLUGIN_EXPORT uint32_t DruxPluginInit(PluginFuncs* pFuncs, PluginCallbacks* pCallbacks, PluginInfo* pInfo)
 {
-    s_pFuncs = pFuncs;
+    s_pFuncs = StartTestPlugin(pFuncs, pInfo);
     ReadTestPluginConfig("tables.cfg", OnConfigLine);
-    pInfo->apiMajorVersion = DRUX_PLUGIN_API_MAJOR;
-    pInfo->apiMinorVersion = DRUX_PLUGIN_API_MINOR;
     pCallbacks->OnServerInitialise = OnServerInitialise;
     pCallbacks->OnPlayerKeyBindDown = OnPlayerKeyBindDown;
     pCallbacks->OnPlayerKeyBindUp = OnPlayerKeyBindUp;

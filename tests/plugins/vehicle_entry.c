@@ -9,6 +9,7 @@
  *   "state P"                    -> "[entry] state P STATUS SLOT VEHICLE"
  *   "veto 0|1"                   -> "[entry] veto 0|1" */
 #include "plugin/DruxPlugin.h"
+#include "TestPlugin.h"
 
 #include <stdint.h>
 #include <stdio.h>
@@ -19,7 +20,7 @@ static int s_bVeto;
 
 static uint8_t OnServerInitialise(void)
 {
-    const float x = -657.786f, y = 762.576f, z = 11.601f;
+    const float x = TEST_SPAWN_X, y = TEST_SPAWN_Y, z = TEST_SPAWN_Z;
     s_pFuncs->CreateVehicle(130, 1, x + 4.0f, y, z, 0.0f, 1, 1);
     s_pFuncs->CreateVehicle(130, 1, x - 4.0f, y, z, 0.0f, 2, 2);
     s_pFuncs->CreateVehicle(166, 1, x, y + 4.0f, z, 0.0f, 3, 3);
@@ -78,9 +79,7 @@ static uint8_t OnPlayerCommand(int32_t playerId, const char* text)
 
 DRUX_PLUGIN_EXPORT uint32_t DruxPluginInit(PluginFuncs* pFuncs, PluginCallbacks* pCallbacks, PluginInfo* pInfo)
 {
-    s_pFuncs = pFuncs;
-    pInfo->apiMajorVersion = DRUX_PLUGIN_API_MAJOR;
-    pInfo->apiMinorVersion = DRUX_PLUGIN_API_MINOR;
+    s_pFuncs = StartTestPlugin(pFuncs, pInfo);
     pCallbacks->OnServerInitialise = OnServerInitialise;
     pCallbacks->OnPlayerRequestEnterVehicle = OnPlayerRequestEnterVehicle;
     pCallbacks->OnPlayerEnterVehicle = OnPlayerEnterVehicle;

@@ -2,6 +2,7 @@
  * two units from where clients spawn with the default class, and logs
  *   "[vehiclereports] created ID" */
 #include "plugin/DruxPlugin.h"
+#include "TestPlugin.h"
 
 #include <stdint.h>
 
@@ -9,16 +10,14 @@ static PluginFuncs* s_pFuncs;
 
 static uint8_t OnServerInitialise(void)
 {
-    int32_t id = s_pFuncs->CreateVehicle(130, 1, -655.786f, 762.576f, 11.601f, 0.0f, 1, 2);
+    int32_t id = s_pFuncs->CreateVehicle(130, 1, TEST_SPAWN_X + 2.0f, TEST_SPAWN_Y, TEST_SPAWN_Z, 0.0f, 1, 2);
     s_pFuncs->LogMessage("[vehiclereports] created %d", (int)id);
     return 1;
 }
 
 DRUX_PLUGIN_EXPORT uint32_t DruxPluginInit(PluginFuncs* pFuncs, PluginCallbacks* pCallbacks, PluginInfo* pInfo)
 {
-    s_pFuncs = pFuncs;
-    pInfo->apiMajorVersion = DRUX_PLUGIN_API_MAJOR;
-    pInfo->apiMinorVersion = DRUX_PLUGIN_API_MINOR;
+    s_pFuncs = StartTestPlugin(pFuncs, pInfo);
     pCallbacks->OnServerInitialise = OnServerInitialise;
     return 1;
 }

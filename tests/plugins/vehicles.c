@@ -6,34 +6,13 @@
  * on the next callback of that event the plugin deletes the vehicle it names (ACTION 0) or kicks the
  * vehicle's driver or the player it names (ACTION 1), and logs "[vehicle-event] trapped EVENT". */
 #include "plugin/DruxPlugin.h"
+#include "TestPlugin.h"
 
 #include <stdint.h>
 #include <stdio.h>
 #include <string.h>
 
 static PluginFuncs* s_pFuncs;
-
-typedef struct
-{
-    char szName[32];
-    double adArg[8];
-    int nArgs;
-} Command;
-
-static int32_t I(const Command* pCmd, int i)
-{
-    return (int32_t)(int64_t)pCmd->adArg[i];
-}
-
-static uint32_t U(const Command* pCmd, int i)
-{
-    return (uint32_t)(int64_t)pCmd->adArg[i];
-}
-
-static float F(const Command* pCmd, int i)
-{
-    return (float)pCmd->adArg[i];
-}
 
 /* The trapped event, its action and whether it is armed. */
 enum
@@ -108,23 +87,31 @@ static void LogInfo(const char* n, int32_t v)
 }
 
 /* Creates vehicles of the model at the point until the pool refuses; the count and the last result. */
-static void Fill(const Command* c)
+static void Fill(const TestCommand* c)
 {
     int32_t nCount = 0, nId;
-    while ((nId = s_pFuncs->CreateVehicle(I(c, 0), 1, F(c, 1), F(c, 2), F(c, 3), 0.0f, 1, 1)) > 0)
+    while ((nId = s_pFuncs->CreateVehicle(ArgI32(c, 0), 1, ArgF32(c, 1), ArgF32(c, 2), ArgF32(c, 3), 0.0f, 1, 1)) > 0)
         ++nCount;
     s_pFuncs->LogMessage("[vehicles] fill %d %d %u", (int)nCount, (int)nId, (unsigned)s_pFuncs->GetLastPluginError());
 }
 
 /* Runs one command; 0 for a name it does not know. */
-static int Run(const Command* c)
+static int Run(const TestCommand* c)
 {
     const char* n = c->szName;
-    int32_t v = I(c, 0);
+    int32_t v = ArgI32(c, 0);
     uint32_t e;
+    const TestNumberSetter aSetters[] = {
+        {"flag", s_pFuncs->SetVehicleFlagByte, s_pFuncs->GetVehicleFlagByte},
+        {"world", s_pFuncs->SetVehicleWorld, s_pFuncs->GetVehicleWorld},
+        {"radio", s_pFuncs->SetVehicleRadio, s_pFuncs->GetVehicleRadio},
+    };
+    if (RunTestNumberSetter(s_pFuncs, "vehicles", aSetters, (int)(sizeof(aSetters) / sizeof(aSetters[0])), c))
+        return 1;
     if (strcmp(n, "create") == 0)
     {
-        int32_t nId = s_pFuncs->CreateVehicle(I(c, 0), I(c, 1), F(c, 2), F(c, 3), F(c, 4), F(c, 5), I(c, 6), I(c, 7));
+        int32_t nId = s_pFuncs->CreateVehicle(ArgI32(c, 0), ArgI32(c, 1), ArgF32(c, 2), ArgF32(c, 3), ArgF32(c, 4),
+                                              ArgF32(c, 5), ArgI32(c, 6), ArgI32(c, 7));
         s_pFuncs->LogMessage("[vehicles] %s %d %u", n, (int)nId, (unsigned)s_pFuncs->GetLastPluginError());
     }
     else if (strcmp(n, "fill") == 0)
@@ -134,83 +121,72 @@ static int Run(const Command* c)
     else if (strcmp(n, "info") == 0)
         LogInfo(n, v);
     else if (strcmp(n, "pos") == 0)
-        LogVector(n, (uint32_t)s_pFuncs->SetVehiclePosition(v, F(c, 1), F(c, 2), F(c, 3), (uint8_t)I(c, 4)),
-                  s_pFuncs->GetVehiclePosition, v);
+        LogVector(
+            n,
+            (uint32_t)s_pFuncs->SetVehiclePosition(v, ArgF32(c, 1), ArgF32(c, 2), ArgF32(c, 3), (uint8_t)ArgI32(c, 4)),
+            s_pFuncs->GetVehiclePosition, v);
     else if (strcmp(n, "spawnpos") == 0)
-        LogVector(n, (uint32_t)s_pFuncs->SetVehicleSpawnPosition(v, F(c, 1), F(c, 2), F(c, 3)),
+        LogVector(n, (uint32_t)s_pFuncs->SetVehicleSpawnPosition(v, ArgF32(c, 1), ArgF32(c, 2), ArgF32(c, 3)),
                   s_pFuncs->GetVehicleSpawnPosition, v);
     else if (strcmp(n, "rot") == 0)
-        LogQuaternion(n, (uint32_t)s_pFuncs->SetVehicleRotation(v, F(c, 1), F(c, 2), F(c, 3), F(c, 4)),
+        LogQuaternion(n,
+                      (uint32_t)s_pFuncs->SetVehicleRotation(v, ArgF32(c, 1), ArgF32(c, 2), ArgF32(c, 3), ArgF32(c, 4)),
                       s_pFuncs->GetVehicleRotation, s_pFuncs->GetVehicleRotationEuler, v);
     else if (strcmp(n, "roteuler") == 0)
-        LogQuaternion(n, (uint32_t)s_pFuncs->SetVehicleRotationEuler(v, F(c, 1), F(c, 2), F(c, 3)),
+        LogQuaternion(n, (uint32_t)s_pFuncs->SetVehicleRotationEuler(v, ArgF32(c, 1), ArgF32(c, 2), ArgF32(c, 3)),
                       s_pFuncs->GetVehicleRotation, s_pFuncs->GetVehicleRotationEuler, v);
     else if (strcmp(n, "spawnrot") == 0)
-        LogQuaternion(n, (uint32_t)s_pFuncs->SetVehicleSpawnRotation(v, F(c, 1), F(c, 2), F(c, 3), F(c, 4)),
-                      s_pFuncs->GetVehicleSpawnRotation, s_pFuncs->GetVehicleSpawnRotationEuler, v);
+        LogQuaternion(
+            n, (uint32_t)s_pFuncs->SetVehicleSpawnRotation(v, ArgF32(c, 1), ArgF32(c, 2), ArgF32(c, 3), ArgF32(c, 4)),
+            s_pFuncs->GetVehicleSpawnRotation, s_pFuncs->GetVehicleSpawnRotationEuler, v);
     else if (strcmp(n, "spawneuler") == 0)
-        LogQuaternion(n, (uint32_t)s_pFuncs->SetVehicleSpawnRotationEuler(v, F(c, 1), F(c, 2), F(c, 3)),
+        LogQuaternion(n, (uint32_t)s_pFuncs->SetVehicleSpawnRotationEuler(v, ArgF32(c, 1), ArgF32(c, 2), ArgF32(c, 3)),
                       s_pFuncs->GetVehicleSpawnRotation, s_pFuncs->GetVehicleSpawnRotationEuler, v);
     else if (strcmp(n, "speed") == 0)
         LogMotion(n,
-                  (uint32_t)s_pFuncs->SetVehicleSpeed(v, F(c, 1), F(c, 2), F(c, 3), (uint8_t)I(c, 4),
-                                                      (uint8_t)I(c, 5)),
+                  (uint32_t)s_pFuncs->SetVehicleSpeed(v, ArgF32(c, 1), ArgF32(c, 2), ArgF32(c, 3),
+                                                      (uint8_t)ArgI32(c, 4), (uint8_t)ArgI32(c, 5)),
                   s_pFuncs->GetVehicleSpeed, v);
     else if (strcmp(n, "turn") == 0)
         LogMotion(n,
-                  (uint32_t)s_pFuncs->SetVehicleTurnSpeed(v, F(c, 1), F(c, 2), F(c, 3), (uint8_t)I(c, 4),
-                                                          (uint8_t)I(c, 5)),
+                  (uint32_t)s_pFuncs->SetVehicleTurnSpeed(v, ArgF32(c, 1), ArgF32(c, 2), ArgF32(c, 3),
+                                                          (uint8_t)ArgI32(c, 4), (uint8_t)ArgI32(c, 5)),
                   s_pFuncs->GetVehicleTurnSpeed, v);
     else if (strcmp(n, "health") == 0)
     {
-        e = (uint32_t)s_pFuncs->SetVehicleHealth(v, F(c, 1));
+        e = (uint32_t)s_pFuncs->SetVehicleHealth(v, ArgF32(c, 1));
         s_pFuncs->LogMessage("[vehicles] %s %u %.1f", n, e, s_pFuncs->GetVehicleHealth(v));
     }
     else if (strcmp(n, "colour") == 0)
     {
         int32_t c1 = 7, c2 = 7;
-        e = (uint32_t)s_pFuncs->SetVehicleColour(v, I(c, 1), I(c, 2));
+        e = (uint32_t)s_pFuncs->SetVehicleColour(v, ArgI32(c, 1), ArgI32(c, 2));
         s_pFuncs->GetVehicleColour(v, &c1, &c2);
         s_pFuncs->LogMessage("[vehicles] %s %u %d %d", n, e, (int)c1, (int)c2);
     }
-    else if (strcmp(n, "flag") == 0)
-    {
-        e = (uint32_t)s_pFuncs->SetVehicleFlagByte(v, I(c, 1));
-        s_pFuncs->LogMessage("[vehicles] %s %u %d", n, e, (int)s_pFuncs->GetVehicleFlagByte(v));
-    }
     else if (strcmp(n, "option") == 0)
     {
-        e = (uint32_t)s_pFuncs->SetVehicleOption(v, I(c, 1), (uint8_t)I(c, 2));
-        s_pFuncs->LogMessage("[vehicles] %s %u %d", n, e, (int)s_pFuncs->GetVehicleOption(v, I(c, 1)));
-    }
-    else if (strcmp(n, "world") == 0)
-    {
-        e = (uint32_t)s_pFuncs->SetVehicleWorld(v, I(c, 1));
-        s_pFuncs->LogMessage("[vehicles] %s %u %d", n, e, (int)s_pFuncs->GetVehicleWorld(v));
+        e = (uint32_t)s_pFuncs->SetVehicleOption(v, ArgI32(c, 1), (uint8_t)ArgI32(c, 2));
+        s_pFuncs->LogMessage("[vehicles] %s %u %d", n, e, (int)s_pFuncs->GetVehicleOption(v, ArgI32(c, 1)));
     }
     else if (strcmp(n, "damage") == 0)
     {
-        e = (uint32_t)s_pFuncs->SetVehicleDamageData(v, U(c, 1));
+        e = (uint32_t)s_pFuncs->SetVehicleDamageData(v, ArgU32(c, 1));
         s_pFuncs->LogMessage("[vehicles] %s %u %08x", n, e, (unsigned)s_pFuncs->GetVehicleDamageData(v));
     }
     else if (strcmp(n, "part") == 0 || strcmp(n, "tyre") == 0)
     {
         int bPart = n[0] == 'p';
-        e = (uint32_t)(bPart ? s_pFuncs->SetVehiclePartStatus(v, I(c, 1), I(c, 2))
-                             : s_pFuncs->SetVehicleTyreStatus(v, I(c, 1), I(c, 2)));
+        e = (uint32_t)(bPart ? s_pFuncs->SetVehiclePartStatus(v, ArgI32(c, 1), ArgI32(c, 2))
+                             : s_pFuncs->SetVehicleTyreStatus(v, ArgI32(c, 1), ArgI32(c, 2)));
         s_pFuncs->LogMessage("[vehicles] %s %u %d %08x", n, e,
-                             (int)(bPart ? s_pFuncs->GetVehiclePartStatus(v, I(c, 1))
-                                         : s_pFuncs->GetVehicleTyreStatus(v, I(c, 1))),
+                             (int)(bPart ? s_pFuncs->GetVehiclePartStatus(v, ArgI32(c, 1))
+                                         : s_pFuncs->GetVehicleTyreStatus(v, ArgI32(c, 1))),
                              (unsigned)s_pFuncs->GetVehicleDamageData(v));
-    }
-    else if (strcmp(n, "radio") == 0)
-    {
-        e = (uint32_t)s_pFuncs->SetVehicleRadio(v, I(c, 1));
-        s_pFuncs->LogMessage("[vehicles] %s %u %d", n, e, (int)s_pFuncs->GetVehicleRadio(v));
     }
     else if (strcmp(n, "idle") == 0)
     {
-        e = (uint32_t)s_pFuncs->SetVehicleIdleRespawnTimer(v, U(c, 1));
+        e = (uint32_t)s_pFuncs->SetVehicleIdleRespawnTimer(v, ArgU32(c, 1));
         s_pFuncs->LogMessage("[vehicles] %s %u %u", n, e, (unsigned)s_pFuncs->GetVehicleIdleRespawnTimer(v));
     }
     else if (strcmp(n, "explode") == 0)
@@ -222,7 +198,7 @@ static int Run(const Command* c)
         s_pFuncs->LogMessage("[vehicles] %s %u", n, (unsigned)s_pFuncs->RespawnVehicle(v));
     else if (strcmp(n, "streamed") == 0)
     {
-        int32_t nResult = s_pFuncs->IsVehicleStreamedForPlayer(v, I(c, 1));
+        int32_t nResult = s_pFuncs->IsVehicleStreamedForPlayer(v, ArgI32(c, 1));
         s_pFuncs->LogMessage("[vehicles] %s %u %d", n, (unsigned)s_pFuncs->GetLastPluginError(), (int)nResult);
     }
     else if (strcmp(n, "source") == 0)
@@ -233,20 +209,20 @@ static int Run(const Command* c)
     }
     else if (strcmp(n, "occupant") == 0)
     {
-        int32_t nResult = s_pFuncs->GetVehicleOccupant(v, I(c, 1));
+        int32_t nResult = s_pFuncs->GetVehicleOccupant(v, ArgI32(c, 1));
         s_pFuncs->LogMessage("[vehicles] %s %u %d", n, (unsigned)s_pFuncs->GetLastPluginError(), (int)nResult);
     }
     else if (strcmp(n, "put") == 0) /* put PLAYER VEHICLE SEAT */
         s_pFuncs->LogMessage("[vehicles] %s %u", n,
-                             (unsigned)s_pFuncs->PutPlayerInVehicle(I(c, 0), I(c, 1), I(c, 2), 1, 1));
+                             (unsigned)s_pFuncs->PutPlayerInVehicle(ArgI32(c, 0), ArgI32(c, 1), ArgI32(c, 2), 1, 1));
     else if (strcmp(n, "out") == 0) /* out PLAYER */
-        s_pFuncs->LogMessage("[vehicles] %s %u", n, (unsigned)s_pFuncs->RemovePlayerFromVehicle(I(c, 0)));
+        s_pFuncs->LogMessage("[vehicles] %s %u", n, (unsigned)s_pFuncs->RemovePlayerFromVehicle(ArgI32(c, 0)));
     else if (strcmp(n, "kick") == 0) /* kick PLAYER */
-        s_pFuncs->LogMessage("[vehicles] %s %u", n, (unsigned)s_pFuncs->KickPlayer(I(c, 0)));
+        s_pFuncs->LogMessage("[vehicles] %s %u", n, (unsigned)s_pFuncs->KickPlayer(ArgI32(c, 0)));
     else if (strcmp(n, "trap") == 0) /* trap EVENT ACTION */
     {
         s_nTrap = (v > TRAP_NONE && v <= TRAP_EXIT) ? v : TRAP_NONE;
-        s_nTrapAction = I(c, 1);
+        s_nTrapAction = ArgI32(c, 1);
         s_pFuncs->LogMessage("[vehicles] %s %s %d", n, s_aszTrapNames[s_nTrap], (int)s_nTrapAction);
     }
     else
@@ -256,12 +232,7 @@ static int Run(const Command* c)
 
 static uint8_t OnPlayerCommand(int32_t playerId, const char* text)
 {
-    Command cmd;
-    memset(&cmd, 0, sizeof(cmd));
-    cmd.nArgs = sscanf(text, "%31s %lf %lf %lf %lf %lf %lf %lf %lf", cmd.szName, &cmd.adArg[0], &cmd.adArg[1],
-                       &cmd.adArg[2], &cmd.adArg[3], &cmd.adArg[4], &cmd.adArg[5], &cmd.adArg[6], &cmd.adArg[7]);
-    if (cmd.nArgs < 2 || !Run(&cmd))
-        s_pFuncs->LogMessage("[vehicles] unknown %d", (int)playerId);
+    RunTestCommandText(s_pFuncs, "vehicles", playerId, text, Run);
     return 1;
 }
 
@@ -310,9 +281,7 @@ static void OnEntityPoolChange(int32_t poolType, int32_t entityId, uint8_t delet
 
 DRUX_PLUGIN_EXPORT uint32_t DruxPluginInit(PluginFuncs* pFuncs, PluginCallbacks* pCallbacks, PluginInfo* pInfo)
 {
-    s_pFuncs = pFuncs;
-    pInfo->apiMajorVersion = DRUX_PLUGIN_API_MAJOR;
-    pInfo->apiMinorVersion = DRUX_PLUGIN_API_MINOR;
+    s_pFuncs = StartTestPlugin(pFuncs, pInfo);
     pCallbacks->OnPlayerCommand = OnPlayerCommand;
     pCallbacks->OnVehicleUpdate = OnVehicleUpdate;
     pCallbacks->OnVehicleExplode = OnVehicleExplode;

@@ -3,6 +3,7 @@
  *   "[vsync] vehicle ID"
  *   "[vsync] update ID TYPE source SLOT type SYNCTYPE pos X Y Z health H damage D angles AH AV" */
 #include "plugin/DruxPlugin.h"
+#include "TestPlugin.h"
 
 #include <stdint.h>
 #include <stdio.h>
@@ -34,9 +35,7 @@ static void OnVehicleUpdate(int32_t vehicleId, int32_t updateType)
 
 DRUX_PLUGIN_EXPORT uint32_t DruxPluginInit(PluginFuncs* pFuncs, PluginCallbacks* pCallbacks, PluginInfo* pInfo)
 {
-    s_pFuncs = pFuncs;
-    pInfo->apiMajorVersion = DRUX_PLUGIN_API_MAJOR;
-    pInfo->apiMinorVersion = DRUX_PLUGIN_API_MINOR;
+    s_pFuncs = StartTestPlugin(pFuncs, pInfo);
     pCallbacks->OnPlayerCommand = OnPlayerCommand;
     pCallbacks->OnVehicleUpdate = OnVehicleUpdate;
     return 1;

@@ -8,6 +8,7 @@
  *   connect_sound W S PlayWorldSound(W, S, NaN, 0, 0) when a player connects: heard everywhere
  * Each call's result is logged as "[worldctl] NAME -> CODE". */
 #include "plugin/DruxPlugin.h"
+#include "TestPlugin.h"
 #include "TestPluginConfig.h"
 
 #include <math.h>
@@ -73,10 +74,8 @@ static void OnPlayerConnect(int32_t playerId)
 
 DRUX_PLUGIN_EXPORT uint32_t DruxPluginInit(PluginFuncs* pFuncs, PluginCallbacks* pCallbacks, PluginInfo* pInfo)
 {
-    s_pFuncs = pFuncs;
+    s_pFuncs = StartTestPlugin(pFuncs, pInfo);
     ReadConfig();
-    pInfo->apiMajorVersion = DRUX_PLUGIN_API_MAJOR;
-    pInfo->apiMinorVersion = DRUX_PLUGIN_API_MINOR;
     pCallbacks->OnServerInitialise = OnServerInitialise;
     pCallbacks->OnPlayerConnect = OnPlayerConnect;
     return 1;

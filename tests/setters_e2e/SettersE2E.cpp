@@ -1,8 +1,7 @@
 #include "SettersE2E.h"
 
+#include "harness/PluginCommand.h"
 #include "netclient/LoopbackPump.h"
-
-#include <cstring>
 
 namespace setters_e2e
 {
@@ -11,7 +10,6 @@ const std::set<i32> kSetterIds = {158, 159, 160, 161, 165, 166, 167, 177, 180, 1
 
 namespace
 {
-constexpr int kCommandId = 163;
 const char kLinePrefix[] = "[setters] ";
 
 u32 CounterOf(const NetMessage& message)
@@ -56,14 +54,8 @@ std::vector<NetMessage> SetterPlayer::SetterMessages() const
 
 void SettersE2E::SetUp()
 {
-    ServerOptions opts;
-    opts.strServerCfg = "plugins setters\n";
-    opts.copies.emplace_back("plugins/setters.so", DRUX_SETTERS_PLUGIN);
-    ASSERT_TRUE(m_Server.StartAndWait(opts));
-    ASSERT_TRUE(JoinForKey(m_A.client, m_Server.Port(), "Alpha", m_A.dwKey));
-    ASSERT_TRUE(JoinForKey(m_B.client, m_Server.Port(), "Bravo", m_B.dwKey));
-    ASSERT_TRUE(SpawnWithFirstClass(m_A.client, kWaitMs));
-    ASSERT_TRUE(SpawnWithFirstClass(m_B.client, kWaitMs));
+    ASSERT_TRUE(StartWithPlugin(m_Server, "setters", DRUX_SETTERS_PLUGIN));
+    ASSERT_TRUE(JoinAndSpawnAlphaBravo(m_A.client, m_A.dwKey, m_B.client, m_B.dwKey, m_Server.Port(), kWaitMs));
     ASSERT_TRUE(m_A.client.WaitFor(156, kWaitMs)); // B streamed in for A
     ASSERT_TRUE(m_B.client.WaitFor(156, kWaitMs));
     PollUntil(300, [] { return false; }, {&m_A.client, &m_B.client});
@@ -74,17 +66,8 @@ void SettersE2E::SetUp()
 std::string SettersE2E::Command(SetterPlayer& from, const std::string& strCommand)
 {
     const int nBefore = m_Server.CountLines(kLinePrefix);
-    from.client.SendMessage(kCommandId, U16Bytes((u16)strCommand.size()) + TextBytes(strCommand));
-    if (!PollUntil(kWaitMs, [&] { return m_Server.CountLines(kLinePrefix) > nBefore; }, {&m_A.client, &m_B.client}))
-        return "";
-    int nSeen = 0;
-    for (const std::string& strLine : m_Server.Lines())
-    {
-        size_t nAt = strLine.find(kLinePrefix);
-        if (nAt != std::string::npos && nSeen++ == nBefore)
-            return strLine.substr(nAt);
-    }
-    return "";
+    SendPluginCommand(from.client, strCommand);
+    return NextPluginLine(m_Server, kLinePrefix, nBefore, {&m_A.client, &m_B.client}, kWaitMs);
 }
 
 void SettersE2E::Step(const std::string& strCommand, const std::string& strLine, const std::vector<Expected>& toA,
@@ -108,39 +91,6 @@ void SettersE2E::ExpectAllReceived()
     PollUntil(kQuietMs, [] { return false; }, {&m_A.client, &m_B.client});
     ExpectMessages(m_A.SetterMessages(), m_ExpectedA, "A");
     ExpectMessages(m_B.SetterMessages(), m_ExpectedB, "B");
-}
-
-ByteVec FloatBytes(float f)
-{
-    u32 dw = 0;
-    memcpy(&dw, &f, sizeof(dw));
-    return U32Bytes(dw);
-}
-
-ByteVec VectorBytes(float x, float y, float z)
-{
-    return FloatBytes(z) + FloatBytes(y) + FloatBytes(x);
-}
-
-ByteVec U16Bytes(u16 w)
-{
-    return {(u8)(w >> 8), (u8)w};
-}
-
-ByteVec U32Bytes(u32 dw)
-{
-    return {(u8)(dw >> 24), (u8)(dw >> 16), (u8)(dw >> 8), (u8)dw};
-}
-
-ByteVec TextBytes(const std::string& str)
-{
-    return ByteVec(str.begin(), str.end());
-}
-
-ByteVec operator+(ByteVec a, const ByteVec& b)
-{
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
 }
 
 ByteVec AnyCounter()

@@ -4,6 +4,7 @@
 
 #include "harness/ServerProcess.h"
 #include "netclient/JoinClient.h"
+#include "netclient/WireBytes.h"
 
 #include <gtest/gtest.h>
 
@@ -69,13 +70,6 @@ protected:
     std::vector<Expected> m_ExpectedB;
 };
 
-/// A vector on the wire: z, y, x, each a big-endian float.
-ByteVec VectorBytes(float x, float y, float z);
-ByteVec FloatBytes(float f);
-ByteVec U16Bytes(u16 w);
-ByteVec U32Bytes(u32 dw);
-ByteVec TextBytes(const std::string& str);
-ByteVec operator+(ByteVec a, const ByteVec& b);
 /// The four bytes a skipped set counter takes, as placeholders.
 ByteVec AnyCounter();
 } // namespace setters_e2e

@@ -1,5 +1,6 @@
 #include "SpawnE2E.h"
 
+#include "harness/PluginCommand.h"
 #include "netclient/LoopbackPump.h"
 
 #include <gtest/gtest.h>
@@ -10,9 +11,7 @@
 
 bool StartSpawnServer(CServerProcess& server, const std::string& strConfig, const std::string& strStoreFile)
 {
-    ServerOptions opts;
-    opts.strServerCfg = "plugins spawn\n";
-    opts.copies.emplace_back("plugins/spawn.so", DRUX_SPAWN_PLUGIN);
+    ServerOptions opts = PluginOptions("spawn", DRUX_SPAWN_PLUGIN);
     opts.files.emplace_back("spawn.cfg", strConfig);
     if (!strStoreFile.empty())
         opts.files.emplace_back("store/" + strStoreFile, "content");
@@ -27,10 +26,7 @@ bool WaitForLineCount(CServerProcess& server, const std::string& strText, int nC
 bool RunPluginCommands(CServerProcess& server, const std::string& strCommands)
 {
     const int nDone = server.CountLines("[spawn] commands done");
-    const std::string strDir = server.WorkDir() + "/";
-    if (!server.WriteFile("spawn.tmp", strCommands))
-        return false;
-    if (std::rename((strDir + "spawn.tmp").c_str(), (strDir + "spawn.cmd").c_str()) != 0)
+    if (!DropCommandFile(server, "spawn", strCommands))
         return false;
     return WaitForLineCount(server, "[spawn] commands done", nDone + 1, kWaitMs);
 }

@@ -2,41 +2,25 @@
 // see the entering player and then to itself with the radio, 163 to the requester alone.
 #include "EntryFixture.h"
 
-#include "messages/PlayerLifeMessages.h"
-#include "netclient/LoopbackServer.h"
+#include "../sync/LoopbackWorldFixture.h"
+
+#include <algorithm>
 
 namespace
 {
-constexpr int VIEWER = 0;
-constexpr int SUBJECT = 1;
-constexpr int FAR = 2;
-constexpr int PLAYERS = 3;
-constexpr i32 BARRIER_ID = 178;
-constexpr int PUMP_TIMEOUT_MS = 5000;
-
-std::vector<u8> Bytes(std::initializer_list<int> values)
-{
-    std::vector<u8> bytes;
-    for (int nValue : values)
-        bytes.push_back((u8)nValue);
-    return bytes;
-}
-
 /// The viewer (slot 0) streams the subject (slot 1); the far player (slot 2) streams nobody.
-class EntryMessages : public EntryFixture
+class EntryMessages : public LoopbackWorldFixture<EntryFixture>
 {
 protected:
+    static constexpr int SUBJECT = 1;
+
     void SetUp() override
     {
         EntryFixture::SetUp();
-        ASSERT_TRUE(m_Loopback.Start(PLAYERS + 1));
-        for (int i = 0; i < PLAYERS; ++i)
-            ASSERT_NE(m_Loopback.AddClient(PUMP_TIMEOUT_MS), nullptr);
-        const CVector positions[PLAYERS] = {CVector(10.0f, 10.0f, 3.0f), CVector(12.0f, 10.0f, 3.0f),
-                                            CVector(1500.0f, 1900.0f, 3.0f)};
+        ASSERT_NO_FATAL_FAILURE(StartClients());
         const char* names[PLAYERS] = {"Viewer", "Subject", "Far"};
         for (int i = 0; i < PLAYERS; ++i)
-            ASSERT_NE(m_pPlayers[i] = Spawned((u32)i, names[i], positions[i]), nullptr);
+            ASSERT_NE(m_pPlayers[i] = Spawned((u32)i, names[i], PlayerPosition(i)), nullptr);
         for (CPlayer* pPlayer : m_pPlayers)
             Streamer().RefreshPlayer(pPlayer);
         ASSERT_TRUE(Streamer().IsPlayerStreamedIn(m_pPlayers[VIEWER], m_pPlayers[SUBJECT]));
@@ -45,44 +29,19 @@ protected:
         ASSERT_NE(m_pVehicle, nullptr);
         Collect();
     }
-    void TearDown() override
-    {
-        EntryFixture::TearDown();
-        m_Loopback.Stop();
-    }
 
     /// What each client received before a barrier sent to all; the clients' records are cleared.
-    std::vector<std::vector<NetMessage>> Collect()
+    std::vector<ReceivedList> Collect()
     {
-        SendEmptyMessage(ServerMsg::ID_REQUEST_DONE, MessageRecipient::All());
-        const auto& clients = m_Loopback.Clients();
-        EXPECT_TRUE(m_Loopback.PumpUntil(
-            [&] {
-                for (auto& pClient : clients)
-                    if (pClient->Count(BARRIER_ID) == 0)
-                        return false;
-                return true;
-            },
-            PUMP_TIMEOUT_MS));
-        std::vector<std::vector<NetMessage>> received(clients.size());
-        for (size_t i = 0; i < clients.size(); ++i)
-        {
-            for (const NetMessage& message : clients[i]->Messages())
-            {
-                if (message.nId == BARRIER_ID)
-                    break;
-                // Streaming the vehicle in is the streamer's; only the answers count here.
-                if (message.nId == 162 || message.nId == 163)
-                    received[i].push_back(message);
-            }
-            clients[i]->ClearMessages();
-        }
+        std::vector<ReceivedList> received = LoopbackWorldFixture::Collect();
+        // Streaming the vehicle in is the streamer's; only the answers count here.
+        auto notAnswer = [](const NetMessage& message) { return message.nId != 162 && message.nId != 163; };
+        for (ReceivedList& list : received)
+            list.erase(std::remove_if(list.begin(), list.end(), notAnswer), list.end());
         return received;
     }
     CPlayer* Subject() const { return m_pPlayers[SUBJECT]; }
 
-    CLoopbackServer m_Loopback;
-    CPlayer* m_pPlayers[PLAYERS] = {};
     CVehicle* m_pVehicle = nullptr;
 };
 

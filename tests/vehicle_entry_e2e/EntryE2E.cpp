@@ -1,5 +1,6 @@
 #include "EntryE2E.h"
 
+#include "harness/PluginCommand.h"
 #include "math/WireBlock.h"
 #include "netclient/LoopbackPump.h"
 
@@ -9,7 +10,6 @@ namespace entry_e2e
 {
 namespace
 {
-constexpr i32 kCommandId = 163;
 constexpr i32 kEnterRequestId = 170;
 constexpr i32 kVehicleStreamInId = 233;
 constexpr u32 kAllSetsApplied = 0xFFFFFFFFu;
@@ -26,14 +26,8 @@ void AppendRecord(ByteVec& bytes, const T& record)
 
 void EntryE2E::SetUp()
 {
-    ServerOptions opts;
-    opts.strServerCfg = "plugins vehicle_entry\n";
-    opts.copies.emplace_back("plugins/vehicle_entry.so", DRUX_VEHICLE_ENTRY_PLUGIN);
-    ASSERT_TRUE(m_Server.StartAndWait(opts));
-    ASSERT_TRUE(JoinForKey(m_A.client, m_Server.Port(), "Alpha", m_A.dwKey));
-    ASSERT_TRUE(JoinForKey(m_B.client, m_Server.Port(), "Bravo", m_B.dwKey));
-    ASSERT_TRUE(SpawnWithFirstClass(m_A.client, kWaitMs));
-    ASSERT_TRUE(SpawnWithFirstClass(m_B.client, kWaitMs));
+    ASSERT_TRUE(StartWithPlugin(m_Server, "vehicle_entry", DRUX_VEHICLE_ENTRY_PLUGIN));
+    ASSERT_TRUE(JoinAndSpawnAlphaBravo(m_A.client, m_A.dwKey, m_B.client, m_B.dwKey, m_Server.Port(), kWaitMs));
     ASSERT_TRUE(PollUntil(
         kWaitMs,
         [&] {
@@ -74,23 +68,15 @@ int EntryE2E::CountLines(const std::string& strStart) const
 
 std::string EntryE2E::NextLine(const std::string& strStart, int nBefore)
 {
-    const std::string strWanted = kLinePrefix + strStart;
-    if (!PollUntil(kWaitMs, [&] { return m_Server.CountLines(strWanted) > nBefore; }, {&m_A.client, &m_B.client}))
-        return "";
-    int nSeen = 0;
-    for (const std::string& strLine : m_Server.Lines())
-    {
-        size_t nAt = strLine.find(strWanted);
-        if (nAt != std::string::npos && nSeen++ == nBefore)
-            return strLine.substr(nAt + strlen(kLinePrefix));
-    }
-    return "";
+    std::string strLine =
+        NextPluginLine(m_Server, kLinePrefix + strStart, nBefore, {&m_A.client, &m_B.client}, kWaitMs);
+    return strLine.empty() ? strLine : strLine.substr(strlen(kLinePrefix));
 }
 
 std::string EntryE2E::Command(const std::string& strCommand, const std::string& strReply)
 {
     int nBefore = CountLines(strReply);
-    m_A.client.SendMessage(kCommandId, U16Bytes((u16)strCommand.size()) + ByteVec(strCommand.begin(), strCommand.end()));
+    SendPluginCommand(m_A.client, strCommand);
     return NextLine(strReply, nBefore);
 }
 
@@ -132,28 +118,5 @@ void EntryE2E::SendOnFootSync(EntryPlayer& who, const CVector& vecPosition)
 void EntryE2E::Quiet(int nMs)
 {
     PumpAll({&m_A.client, &m_B.client}, nMs);
-}
-
-ByteVec U16Bytes(u16 w)
-{
-    return {(u8)(w >> 8), (u8)w};
-}
-
-ByteVec U32Bytes(u32 dw)
-{
-    return {(u8)(dw >> 24), (u8)(dw >> 16), (u8)(dw >> 8), (u8)dw};
-}
-
-ByteVec FloatBytes(f32 f)
-{
-    u32 dw = 0;
-    memcpy(&dw, &f, sizeof(dw));
-    return U32Bytes(dw);
-}
-
-ByteVec operator+(ByteVec a, const ByteVec& b)
-{
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
 }
 } // namespace entry_e2e

@@ -7,6 +7,7 @@
 #include "math/Vector.h"
 #include "messages/SyncRecords.h"
 #include "netclient/JoinClient.h"
+#include "netclient/WireBytes.h"
 
 #include <gtest/gtest.h>
 
@@ -64,8 +65,4 @@ protected:
     EntryPlayer m_B;
 };
 
-ByteVec U16Bytes(u16 w);
-ByteVec U32Bytes(u32 dw);
-ByteVec FloatBytes(f32 f);
-ByteVec operator+(ByteVec a, const ByteVec& b);
 } // namespace entry_e2e

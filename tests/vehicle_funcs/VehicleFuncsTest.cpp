@@ -2,6 +2,7 @@
 // with players and vehicles and no network: the checks in their order, their codes and failure
 // values, and what the getters read back.
 #include "PlayerFixture.h"
+#include "SlotCalls.h"
 
 #include "core/functions/PluginFuncTable.h"
 #include "plugin/PluginResult.h"
@@ -29,63 +30,47 @@ protected:
     const PluginFuncs* f = nullptr;
 };
 
-/// One call of a slot that takes a vehicle id; its result as a number (PluginError results as their code).
-struct VehicleCall
-{
-    const char* szName;
-    std::function<double(const PluginFuncs*, int32_t)> call;
-    bool bReturnsCode; // a PluginError result: the failure value is the code itself
-};
-
-double Code(PluginError e) { return (double)(u32)e; }
-
 // Every vehicle slot without outputs, with arguments that would otherwise be accepted.
-#define RESULT(name, ...) \
-    {#name, [](const PluginFuncs* p, int32_t id) { return (double)p->name(id, ##__VA_ARGS__); }, false}
-#define CODE(name, ...) \
-    {#name, [](const PluginFuncs* p, int32_t id) { return Code(p->name(id, ##__VA_ARGS__)); }, true}
-const VehicleCall kVehicleCalls[] = {
-    CODE(DeleteVehicle),
-    CODE(SetVehicleOption, 1, 1),
-    RESULT(GetVehicleOption, 1),
-    RESULT(GetVehicleSyncSource),
-    RESULT(GetVehicleSyncType),
-    RESULT(IsVehicleStreamedForPlayer, 0),
-    CODE(SetVehicleWorld, 2),
-    RESULT(GetVehicleWorld),
-    RESULT(GetVehicleModel),
-    RESULT(GetVehicleOccupant, 0),
-    CODE(RespawnVehicle),
-    CODE(SetVehicleFlagByte, 3),
-    RESULT(GetVehicleFlagByte),
-    CODE(ExplodeVehicle),
-    RESULT(IsVehicleWrecked),
-    CODE(SetVehiclePosition, 1, 2, 3, 1),
-    CODE(SetVehicleRotation, 0, 0, 0, 1),
-    CODE(SetVehicleRotationEuler, 0, 0, 1),
-    CODE(SetVehicleSpeed, 1, 2, 3, 0, 0),
-    CODE(SetVehicleSpeed, 1, 2, 3, 1, 1),
-    CODE(SetVehicleTurnSpeed, 1, 2, 3, 0, 1),
-    CODE(SetVehicleTurnSpeed, 1, 2, 3, 1, 0),
-    CODE(SetVehicleSpawnPosition, 1, 2, 3),
-    CODE(SetVehicleSpawnRotation, 0, 0, 0, 1),
-    CODE(SetVehicleSpawnRotationEuler, 0, 0, 1),
-    CODE(SetVehicleIdleRespawnTimer, 5000),
-    RESULT(GetVehicleIdleRespawnTimer),
-    CODE(SetVehicleHealth, 500.0f),
-    RESULT(GetVehicleHealth),
-    CODE(SetVehicleColour, 3, 4),
-    CODE(SetVehiclePartStatus, 2, 1),
-    RESULT(GetVehiclePartStatus, 2),
-    CODE(SetVehicleTyreStatus, 1, 1),
-    RESULT(GetVehicleTyreStatus, 1),
-    CODE(SetVehicleDamageData, 0x30),
-    RESULT(GetVehicleDamageData),
-    CODE(SetVehicleRadio, 5),
-    RESULT(GetVehicleRadio),
+const SlotCall kVehicleCalls[] = {
+    SLOT_CODE(DeleteVehicle),
+    SLOT_CODE(SetVehicleOption, 1, 1),
+    SLOT_RESULT(GetVehicleOption, 1),
+    SLOT_RESULT(GetVehicleSyncSource),
+    SLOT_RESULT(GetVehicleSyncType),
+    SLOT_RESULT(IsVehicleStreamedForPlayer, 0),
+    SLOT_CODE(SetVehicleWorld, 2),
+    SLOT_RESULT(GetVehicleWorld),
+    SLOT_RESULT(GetVehicleModel),
+    SLOT_RESULT(GetVehicleOccupant, 0),
+    SLOT_CODE(RespawnVehicle),
+    SLOT_CODE(SetVehicleFlagByte, 3),
+    SLOT_RESULT(GetVehicleFlagByte),
+    SLOT_CODE(ExplodeVehicle),
+    SLOT_RESULT(IsVehicleWrecked),
+    SLOT_CODE(SetVehiclePosition, 1, 2, 3, 1),
+    SLOT_CODE(SetVehicleRotation, 0, 0, 0, 1),
+    SLOT_CODE(SetVehicleRotationEuler, 0, 0, 1),
+    SLOT_CODE(SetVehicleSpeed, 1, 2, 3, 0, 0),
+    SLOT_CODE(SetVehicleSpeed, 1, 2, 3, 1, 1),
+    SLOT_CODE(SetVehicleTurnSpeed, 1, 2, 3, 0, 1),
+    SLOT_CODE(SetVehicleTurnSpeed, 1, 2, 3, 1, 0),
+    SLOT_CODE(SetVehicleSpawnPosition, 1, 2, 3),
+    SLOT_CODE(SetVehicleSpawnRotation, 0, 0, 0, 1),
+    SLOT_CODE(SetVehicleSpawnRotationEuler, 0, 0, 1),
+    SLOT_CODE(SetVehicleIdleRespawnTimer, 5000),
+    SLOT_RESULT(GetVehicleIdleRespawnTimer),
+    SLOT_CODE(SetVehicleHealth, 500.0f),
+    SLOT_RESULT(GetVehicleHealth),
+    SLOT_CODE(SetVehicleColour, 3, 4),
+    SLOT_CODE(SetVehiclePartStatus, 2, 1),
+    SLOT_RESULT(GetVehiclePartStatus, 2),
+    SLOT_CODE(SetVehicleTyreStatus, 1, 1),
+    SLOT_RESULT(GetVehicleTyreStatus, 1),
+    SLOT_CODE(SetVehicleDamageData, 0x30),
+    SLOT_RESULT(GetVehicleDamageData),
+    SLOT_CODE(SetVehicleRadio, 5),
+    SLOT_RESULT(GetVehicleRadio),
 };
-#undef RESULT
-#undef CODE
 
 /// The slots that fill float outputs, each called with four outputs (the unused ones are not passed).
 struct OutputCall
@@ -125,13 +110,7 @@ const OutputCall kOutputCalls[] = {
 /// zero every output they are given.
 void ExpectEveryVehicleSlotFails(const PluginFuncs* f, int32_t nId, u32 dwCode)
 {
-    for (const VehicleCall& c : kVehicleCalls)
-    {
-        g_PluginLastError = 99;
-        const double dResult = c.call(f, nId);
-        EXPECT_EQ(dResult, c.bReturnsCode ? (double)dwCode : 0.0) << c.szName << " id " << nId;
-        EXPECT_EQ(g_PluginLastError, dwCode) << c.szName << " id " << nId;
-    }
+    ExpectEveryCallFails(kVehicleCalls, f, nId, dwCode);
     for (const OutputCall& c : kOutputCalls)
     {
         float aOut[4] = {7.0f, 7.0f, 7.0f, 7.0f};

@@ -1,14 +1,12 @@
 #include "VehiclesE2E.h"
 
+#include "harness/PluginCommand.h"
 #include "netclient/LoopbackPump.h"
-
-#include <cstring>
 
 namespace vehicles_e2e
 {
 namespace
 {
-constexpr int kCommandId = 163;
 const char kLinePrefix[] = "[vehicles] ";
 const char kEventPrefix[] = "[vehicle-event] ";
 
@@ -54,14 +52,8 @@ std::vector<NetMessage> VehiclePlayer::VehicleMessages() const
 
 void VehiclesE2E::SetUp()
 {
-    ServerOptions opts;
-    opts.strServerCfg = "plugins vehicles\n";
-    opts.copies.emplace_back("plugins/vehicles.so", DRUX_VEHICLES_PLUGIN);
-    ASSERT_TRUE(m_Server.StartAndWait(opts));
-    ASSERT_TRUE(JoinForKey(m_A.client, m_Server.Port(), "Alpha", m_A.dwKey));
-    ASSERT_TRUE(JoinForKey(m_B.client, m_Server.Port(), "Bravo", m_B.dwKey));
-    ASSERT_TRUE(SpawnWithFirstClass(m_A.client, kWaitMs));
-    ASSERT_TRUE(SpawnWithFirstClass(m_B.client, kWaitMs));
+    ASSERT_TRUE(StartWithPlugin(m_Server, "vehicles", DRUX_VEHICLES_PLUGIN));
+    ASSERT_TRUE(JoinAndSpawnAlphaBravo(m_A.client, m_A.dwKey, m_B.client, m_B.dwKey, m_Server.Port(), kWaitMs));
     ASSERT_TRUE(m_A.client.WaitFor(156, kWaitMs)); // B streamed in for A
     ASSERT_TRUE(m_B.client.WaitFor(156, kWaitMs));
     PollUntil(300, [] { return false; }, {&m_A.client, &m_B.client});
@@ -79,18 +71,8 @@ void VehiclesE2E::ClearMessages()
 std::string VehiclesE2E::Command(const std::string& strCommand)
 {
     const int nBefore = m_Server.CountLines(kLinePrefix);
-    m_A.client.SendMessage(kCommandId, U16Bytes((u16)strCommand.size()) +
-                                           ByteVec(strCommand.begin(), strCommand.end()));
-    if (!PollUntil(kWaitMs, [&] { return m_Server.CountLines(kLinePrefix) > nBefore; }, {&m_A.client, &m_B.client}))
-        return "";
-    int nSeen = 0;
-    for (const std::string& strLine : m_Server.Lines())
-    {
-        size_t nAt = strLine.find(kLinePrefix);
-        if (nAt != std::string::npos && nSeen++ == nBefore)
-            return strLine.substr(nAt);
-    }
-    return "";
+    SendPluginCommand(m_A.client, strCommand);
+    return NextPluginLine(m_Server, kLinePrefix, nBefore, {&m_A.client, &m_B.client}, kWaitMs);
 }
 
 void VehiclesE2E::Step(const std::string& strCommand, const std::string& strLine, const std::vector<Expected>& toA)
@@ -129,37 +111,9 @@ bool VehiclesE2E::WaitForEvents(const std::string& strText, int nCount)
     return PollUntil(kWaitMs, [&] { return CountEvents(strText) >= nCount; }, {&m_A.client, &m_B.client});
 }
 
-ByteVec FloatBytes(float f)
-{
-    u32 dw = 0;
-    memcpy(&dw, &f, sizeof(dw));
-    return U32Bytes(dw);
-}
-
-ByteVec U16Bytes(u16 w)
-{
-    return {(u8)(w >> 8), (u8)w};
-}
-
-ByteVec U32Bytes(u32 dw)
-{
-    return {(u8)(dw >> 24), (u8)(dw >> 16), (u8)(dw >> 8), (u8)dw};
-}
-
-ByteVec VectorBytes(float x, float y, float z)
-{
-    return FloatBytes(z) + FloatBytes(y) + FloatBytes(x);
-}
-
 ByteVec QuaternionBytes(const CQuaternion& quat)
 {
     return FloatBytes(quat.w) + FloatBytes(quat.z) + FloatBytes(quat.y) + FloatBytes(quat.x);
-}
-
-ByteVec operator+(ByteVec a, const ByteVec& b)
-{
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
 }
 
 ByteVec StreamInBytes(u16 wId, u16 wRespawnCount, u16 wModel, const CVector& position, const CQuaternion& rotation,

@@ -5,6 +5,7 @@
 #include "harness/ServerProcess.h"
 #include "math/Quaternion.h"
 #include "netclient/JoinClient.h"
+#include "netclient/WireBytes.h"
 
 #include <gtest/gtest.h>
 
@@ -75,14 +76,8 @@ protected:
     size_t m_nSeenB = 0;
 };
 
-ByteVec FloatBytes(float f);
-ByteVec U16Bytes(u16 w);
-ByteVec U32Bytes(u32 dw);
-/// A vector on the wire: z, y, x, each a big-endian float.
-ByteVec VectorBytes(float x, float y, float z);
 /// A quaternion on the wire: w, z, y, x.
 ByteVec QuaternionBytes(const CQuaternion& quat);
-ByteVec operator+(ByteVec a, const ByteVec& b);
 
 /// Message 233 of a vehicle as created or respawned: no damage, full health, no options.
 ByteVec StreamInBytes(u16 wId, u16 wRespawnCount, u16 wModel, const CVector& position, const CQuaternion& rotation,

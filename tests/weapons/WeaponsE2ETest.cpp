@@ -1,5 +1,6 @@
 // The real server: the loader's lines for the store's weapon files, the weapon-data slots as a
 // plugin sees them, and message 224 as joining and joined clients receive it.
+#include "harness/PluginCommand.h"
 #include "harness/ServerProcess.h"
 #include "netclient/JoinClient.h"
 
@@ -12,25 +13,19 @@
 namespace
 {
 constexpr i32 WEAPON_DATA_RULES = 224;
-constexpr i32 CLIENT_MESSAGE = 203;
 const char* const STARTED_LINE = "** Started DRUX 0.4 Server **";
 
 ServerOptions WeaponDataOptions(const std::string& strConfig)
 {
-    ServerOptions opts;
-    opts.strServerCfg = "plugins weapondata\n";
-    opts.copies.emplace_back("plugins/weapondata.so", DRUX_WEAPONDATA_PLUGIN);
+    ServerOptions opts = PluginOptions("weapondata", DRUX_WEAPONDATA_PLUGIN);
     opts.files.emplace_back("weapondata.cfg", strConfig);
     return opts;
 }
 
-/// Hands the plugin commands as one file, renamed into place so it is never read half written.
+/// Hands the plugin commands as one file.
 bool RunCommands(CServerProcess& server, const std::string& strCommands)
 {
-    if (!server.WriteFile("weapondata.tmp", strCommands))
-        return false;
-    const std::string strDir = server.WorkDir() + "/";
-    return std::rename((strDir + "weapondata.tmp").c_str(), (strDir + "weapondata.cmd").c_str()) == 0;
+    return DropCommandFile(server, "weapondata", strCommands);
 }
 
 std::vector<u8> Record(u8 byWeapon, u8 byField, u32 dwValue)
@@ -61,19 +56,6 @@ std::vector<std::vector<u8>> RulesUpToResetAll(CTestClient& client)
         if (bArrived && received.nId == WEAPON_DATA_RULES)
             payloads.push_back(received.payload);
     return payloads;
-}
-
-/// Joins and waits for the player's own connect notice, which the join sends after the rules.
-bool JoinAndSettle(CTestClient& client, u16 wPort, const std::string& strName)
-{
-    if (!Join(client, wPort, strName))
-        return false;
-    NetMessage message;
-    const std::string strNotice = "*> " + strName + " connected. <*";
-    while (client.WaitFor(CLIENT_MESSAGE, 5000, &message))
-        if (std::string(message.payload.begin(), message.payload.end()).find(strNotice) != std::string::npos)
-            return true;
-    return false;
 }
 } // namespace
 
@@ -212,7 +194,7 @@ TEST(WeaponsE2E, JoiningPlayerReceivesTheRulesInForceInBatchesOfTwenty)
     CServerProcess server;
     ASSERT_TRUE(server.StartAndWait(WeaponDataOptions(strConfig)));
     CTestClient client;
-    ASSERT_TRUE(JoinAndSettle(client, server.Port(), "Tester"));
+    ASSERT_TRUE(JoinAndSettle(client, server.Port(), "Tester", 5000));
     ASSERT_TRUE(RunCommands(server, "resetall\n"));
     expected.push_back(RESET_ALL);
     EXPECT_EQ(RulesUpToResetAll(client), expected);
@@ -223,9 +205,9 @@ TEST(WeaponsE2E, JoinedPlayersReceiveEachLaterSetAndReset)
     CServerProcess server;
     ASSERT_TRUE(server.StartAndWait(WeaponDataOptions("")));
     CTestClient first;
-    ASSERT_TRUE(JoinAndSettle(first, server.Port(), "First"));
+    ASSERT_TRUE(JoinAndSettle(first, server.Port(), "First", 5000));
     CTestClient second;
-    ASSERT_TRUE(JoinAndSettle(second, server.Port(), "Second"));
+    ASSERT_TRUE(JoinAndSettle(second, server.Port(), "Second", 5000));
     EXPECT_EQ(first.Count(WEAPON_DATA_RULES), 0); // no overrides: nothing at the join
     EXPECT_EQ(second.Count(WEAPON_DATA_RULES), 0);
 
