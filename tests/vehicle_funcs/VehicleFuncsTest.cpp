@@ -365,7 +365,7 @@ TEST_F(VehicleFuncs, RelativeSpeedsTurnWithTheVehicle)
             ASSERT_EQ(kind.pfnGet(nId, &v[0], &v[1], &v[2], 7), PluginError::None);
             ExpectNear(v, CQuaternion(CVector(0.0f, 0.0f, kQuarter)).InverseRotate(c.stored), "relative");
         }
-    // The spec's example in one line: relative (1, 0, 0) set is (0, 1, 0) stored and (1, 0, 0) read back.
+    // In one line: relative (1, 0, 0) set is (0, 1, 0) stored and (1, 0, 0) read back.
     ASSERT_EQ(f->SetVehicleSpeed(nId, 1.0f, 0.0f, 0.0f, 0, 1), PluginError::None);
     float v[3];
     ASSERT_EQ(f->GetVehicleSpeed(nId, &v[0], &v[1], &v[2], 1), PluginError::None);
