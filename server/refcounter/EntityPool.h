@@ -87,7 +87,10 @@ public:
         if (!IsValidId(nId))
             return;
         if (m_pSlots[nId - nFirstId])
+        {
             ++m_dwChangeCount;
+            RemoveFromOrder(nId - nFirstId);
+        }
         m_pSlots[nId - nFirstId] = nullptr;
         m_Live.Remove(nId - nFirstId);
         m_Work.Remove(nId - nFirstId);
@@ -180,15 +183,23 @@ public:
     /// Visits the entities that were live at the start, newest first, each held by a CEntityLock for the
     /// call and skipped once it is gone or marked. Safe when fn (or a plugin it calls) deletes any entity;
     /// an entity created during the pass in a slot freed during it may be visited too.
+    /// The ids come from the creation order the pool keeps beside its list, so taking the snapshot
+    /// touches no entity: a pass over a large pool does not walk the list's links through memory.
     template <class Fn>
     void ForEachSnapshot(Fn&& fn)
     {
-        WalkListSnapshot<TEntity, nSlots>(
-            &m_ListHead, [this](i32 nId) { return Get(nId); },
-            [&fn](TEntity* pEntity) {
-                CEntityLock lock(pEntity);
-                fn(pEntity);
-            });
+        i32 nIndices[nSlots];
+        const i32 nCount = m_nOrderCount;
+        for (i32 i = 0; i < nCount; ++i)
+            nIndices[i] = m_anOrder[nCount - 1 - i];
+        for (i32 i = 0; i < nCount; ++i)
+        {
+            TEntity* pEntity = m_pSlots[nIndices[i]];
+            if (!pEntity || pEntity->IsMarkedForDelete())
+                continue;
+            CEntityLock lock(pEntity);
+            fn(pEntity);
+        }
     }
 
     i32 GetPoolType() const { return m_nPoolType; }
@@ -208,6 +219,7 @@ protected:
             return -1;
         m_pSlots[nId - nFirstId] = pEntity;
         m_Live.Add(nId - nFirstId);
+        m_anOrder[m_nOrderCount++] = nId - nFirstId;
         ++m_dwChangeCount;
         NotifyChange(nId, false);
         return nId;
@@ -224,6 +236,20 @@ private:
             for (; j > 0 && m_qwCreated[pIndices[j - 1]] < m_qwCreated[nIndex]; --j)
                 pIndices[j] = pIndices[j - 1];
             pIndices[j] = nIndex;
+        }
+    }
+
+    /// Takes a released slot out of the creation order; releases are rare, passes are every frame.
+    void RemoveFromOrder(i32 nIndex)
+    {
+        for (i32 i = m_nOrderCount - 1; i >= 0; --i)
+        {
+            if (m_anOrder[i] != nIndex)
+                continue;
+            for (i32 j = i + 1; j < m_nOrderCount; ++j)
+                m_anOrder[j - 1] = m_anOrder[j];
+            --m_nOrderCount;
+            return;
         }
     }
 
@@ -244,6 +270,8 @@ private:
     u32 m_dwSerials[nSlots];
     u64 m_qwCreated[nSlots]; // the pool's creation count when the slot's entity was made
     u64 m_qwCreateCount = 0;
+    i32 m_anOrder[nSlots]; // the live slots by creation, oldest first: the list's order
+    i32 m_nOrderCount = 0;
     u32 m_dwChangeCount = 0;
     CDenseIdSet<nSlots> m_Live;
     CDenseIdSet<nSlots> m_Work;

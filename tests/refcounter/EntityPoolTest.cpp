@@ -243,6 +243,18 @@ TEST_F(EntityPoolTest, SnapshotPassSurvivesDeletingOtherEntities)
     EXPECT_EQ(g_nDestroyed, 2);
 }
 
+TEST_F(EntityPoolTest, SnapshotPassGoesNewestFirstAlsoWhenAnIdIsTakenAgain)
+{
+    for (int i = 0; i < 4; ++i)
+        m_Pool.Create(i);
+    m_Pool.Delete(2);
+    ASSERT_EQ(m_Pool.Create(9), 2); // the lowest free id, and now the newest
+    std::vector<i32> visited;
+    m_Pool.ForEachSnapshot([&](CTestEntity* p) { visited.push_back(p->GetPoolId()); });
+    EXPECT_EQ(visited, (std::vector<i32>{2, 4, 3, 1}));
+    EXPECT_EQ(visited, WalkIds()); // the list's own order
+}
+
 TEST(EntityPoolNoNotice, PoolWithoutNoticeFunctionRaisesNothing)
 {
     struct CPlain : IRefCounter
