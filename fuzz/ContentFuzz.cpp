@@ -108,11 +108,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
     CFuzzServer server;
     std::unique_ptr<CNetwork> pNetwork(new CNetwork()); // never started: no transfer leaves
     RegisterConnectionHandlers(pNetwork.get());
-    char szName[] = "Sender";
-    if (!server.Pool().Create((u32)SENDER_SLOT, szName, "uid", "uid2"))
+    CPlayer* pPlayer = server.Join(SENDER_SLOT, "Sender");
+    if (!pPlayer)
         __builtin_trap();
-    server.Core().SetConnectionState(SENDER_SLOT, CONNECTION_JOINED);
-    CPlayer* pPlayer = server.Pool().Get((u32)SENDER_SLOT);
     pPlayer->SetDownloadPending(1);
 
     while (nSize > 0)

@@ -9,6 +9,25 @@
 #include <limits>
 #include <vector>
 
+/// The frame tick the message targets steer: each input starts it anew, a float byte moves it on.
+inline u32& FuzzTickNow()
+{
+    static u32 s_dwTick = 0;
+    return s_dwTick;
+}
+
+/// The server's tick source while a message target runs.
+inline u32 FuzzTick()
+{
+    return FuzzTickNow();
+}
+
+/// Bits 0 to 6 of a float byte move the tick on by that many times 100 ms.
+inline void AdvanceFuzzTick(u8 byFloats)
+{
+    FuzzTickNow() += (u32)(byFloats & 0x7F) * 100;
+}
+
 /// Bit 7 of a float byte plants one of these (bits 0 to 2) at every fourth payload offset from
 /// offset (byte >> 3) & 3 onwards, big-endian, so each float field of each record gets them.
 inline void PlantAwkwardFloats(std::vector<u8>& payload, u8 byFloats)

@@ -8,6 +8,7 @@
 #include "world/PlayerPool.h"
 
 #include <cstdio>
+#include <cstring>
 
 class CFuzzServer
 {
@@ -28,6 +29,27 @@ public:
 
     CCore& Core() { return *g_pCore; }
     CPlayerPool& Pool() { return *g_pCore->GetPlayerPool(); }
+
+    /// A player in the slot whose connection has joined, as an accepted join request leaves it; null
+    /// when the pool refuses it.
+    CPlayer* Join(i32 nSlot, const char* szName)
+    {
+        char szCopy[24];
+        snprintf(szCopy, sizeof(szCopy), "%s", szName);
+        if (!Pool().Create((u32)nSlot, szCopy, "uid", "uid2"))
+            return nullptr;
+        Core().SetConnectionState(nSlot, CONNECTION_JOINED);
+        return Pool().Get((u32)nSlot);
+    }
+
+    /// The lowest free slot, or -1 when every slot is taken.
+    i32 FindFreeSlot()
+    {
+        for (i32 i = 0; i < PLAYER_POOL_SLOTS; ++i)
+            if (!Pool().Get((u32)i))
+                return i;
+        return -1;
+    }
 };
 
 /// The server's log lines go to the console; printing one per input would cost most of the run.

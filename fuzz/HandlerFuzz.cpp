@@ -34,10 +34,8 @@ void PrepareSender(CFuzzServer& server, i32 nSlot, u8 byState)
 {
     if (byState == CONNECTION_JOINED)
     {
-        char szName[] = "Sender";
-        if (!server.Pool().Create((u32)nSlot, szName, "uid", "uid2"))
+        if (!server.Join(nSlot, "Sender"))
             __builtin_trap();
-        server.Core().SetConnectionState(nSlot, CONNECTION_JOINED);
     }
     else if (byState == CONNECTION_CONNECTING)
         server.Core().StartJoinDeadline(nSlot);

@@ -34,10 +34,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
     CFuzzServer server;
     i32 nSlot = pData[0] % PLAYER_POOL_SLOTS;
     i32 nResident = (nSlot + 1) % PLAYER_POOL_SLOTS;
-    char szResident[] = "Resident";
-    if (!server.Pool().Create((u32)nResident, szResident, "uid", "uid2"))
+    if (!server.Join(nResident, "Resident"))
         __builtin_trap();
-    server.Core().SetConnectionState(nResident, CONNECTION_JOINED);
     server.Core().StartJoinDeadline(nSlot);
 
     std::vector<u8> payload(pData + 1, pData + nSize); // exactly sized, so a read past it is caught

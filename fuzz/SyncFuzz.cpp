@@ -32,13 +32,6 @@ namespace
 {
 const i32 s_anIds[] = {147, 148, 149, 150, 164, 165, 166, 167};
 
-
-u32 s_dwTick = 0;
-u32 FuzzTick()
-{
-    return s_dwTick;
-}
-
 bool StateAgrees(CFuzzServer& server, i32 nSlot)
 {
     u8 byState = server.Core().GetConnectionState(nSlot);
@@ -48,21 +41,11 @@ bool StateAgrees(CFuzzServer& server, i32 nSlot)
     return !bHasPlayer && (byState == CONNECTION_NONE || byState == CONNECTION_CONNECTING);
 }
 
-CPlayer* Join(CFuzzServer& server, i32 nSlot, const char* szName)
-{
-    char szCopy[24];
-    snprintf(szCopy, sizeof(szCopy), "%s", szName);
-    if (!server.Pool().Create((u32)nSlot, szCopy, "uid", "uid2"))
-        return nullptr;
-    server.Core().SetConnectionState(nSlot, CONNECTION_JOINED);
-    return server.Pool().Get((u32)nSlot);
-}
-
 void PrepareWorld(CFuzzServer& server, i32 nSlot, u8 byState, u8 byWorld)
 {
     if (byState == CONNECTION_JOINED)
     {
-        CPlayer* pPlayer = Join(server, nSlot, "Sender");
+        CPlayer* pPlayer = server.Join(nSlot, "Sender");
         if (!pPlayer)
             __builtin_trap();
         if (byWorld & 1)
@@ -74,7 +57,7 @@ void PrepareWorld(CFuzzServer& server, i32 nSlot, u8 byState, u8 byWorld)
         server.Core().StartJoinDeadline(nSlot);
     if (byWorld & 4)
     {
-        CPlayer* pOther = Join(server, (nSlot + 1) % PLAYER_POOL_SLOTS, "Watcher");
+        CPlayer* pOther = server.Join((nSlot + 1) % PLAYER_POOL_SLOTS, "Watcher");
         if (pOther)
             pOther->SetSpawned();
     }
@@ -116,7 +99,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
 {
     if (nSize < 2)
         return 0;
-    s_dwTick = 1000000;
+    FuzzTickNow() = 1000000;
     CFuzzServer server;
     server.Core().UpdateTickCount();
     std::unique_ptr<CNetwork> pNetwork(new CNetwork());
@@ -128,21 +111,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
 
     ForEachFuzzMessage(pData, nSize, s_anIds, [&](i32 nId, std::vector<u8>& payload, u8 byFloats) {
         pNetwork->CallHandler(nId, nSlot, nId, payload.data(), (u32)payload.size());
-        s_dwTick += (u32)(byFloats & 0x7F) * 100;
+        AdvanceFuzzTick(byFloats);
         server.Core().UpdateTickCount();
         server.Pool().Process();
         if (!StateAgrees(server, nSlot) || !PlayersAreSound(server))
             __builtin_trap();
     });
 
-    for (i32 i = 0; i < PLAYER_POOL_SLOTS; ++i)
-    {
-        if (!server.Pool().Get((u32)i))
-        {
-            if (!Join(server, i, "Newcomer"))
-                __builtin_trap();
-            break;
-        }
-    }
+    // A newcomer still joins.
+    i32 nFree = server.FindFreeSlot();
+    if (nFree >= 0 && !server.Join(nFree, "Newcomer"))
+        __builtin_trap();
     return 0;
 }

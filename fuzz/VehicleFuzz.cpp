@@ -35,21 +35,9 @@ namespace
 const i32 s_anIds[] = {149, 150, 151, 170, 171, 178, 179, 180};
 const i32 s_anModels[] = {130, 166, 136}; // doors, no doors, driver seat only
 
-
-u32 s_dwTick = 0;
-u32 FuzzTick()
+CPlayer* JoinAndPlace(CFuzzServer& server, i32 nSlot, const char* szName, bool bSpawned)
 {
-    return s_dwTick;
-}
-
-CPlayer* Join(CFuzzServer& server, i32 nSlot, const char* szName, bool bSpawned)
-{
-    char szCopy[24];
-    snprintf(szCopy, sizeof(szCopy), "%s", szName);
-    if (!server.Pool().Create((u32)nSlot, szCopy, "uid", "uid2"))
-        return nullptr;
-    server.Core().SetConnectionState(nSlot, CONNECTION_JOINED);
-    CPlayer* pPlayer = server.Pool().Get((u32)nSlot);
+    CPlayer* pPlayer = server.Join(nSlot, szName);
     if (pPlayer && bSpawned)
     {
         pPlayer->SetSpawned();
@@ -63,14 +51,14 @@ void PrepareWorld(CFuzzServer& server, i32 nSlot, u8 byState, u8 byWorld)
     CPlayer* pSender = nullptr;
     if (byState == CONNECTION_JOINED)
     {
-        pSender = Join(server, nSlot, "Sender", (byWorld & 1) != 0);
+        pSender = JoinAndPlace(server, nSlot, "Sender", (byWorld & 1) != 0);
         if (!pSender)
             __builtin_trap();
     }
     else if (byState == CONNECTION_CONNECTING)
         server.Core().StartJoinDeadline(nSlot);
     if (byWorld & 2)
-        Join(server, (nSlot + 1) % PLAYER_POOL_SLOTS, "Watcher", true);
+        JoinAndPlace(server, (nSlot + 1) % PLAYER_POOL_SLOTS, "Watcher", true);
     CVehiclePool* pVehicles = server.Core().GetVehiclePool();
     u32 nVehicles = (byWorld >> 4) & 7;
     for (u32 i = 0; i < nVehicles; ++i)
@@ -84,7 +72,6 @@ void PrepareWorld(CFuzzServer& server, i32 nSlot, u8 byState, u8 byWorld)
         pSender->PutInVehicle(pVehicles->Get(1), 0, 1, 1);
     server.Core().SetRunning((byWorld & 4) ? 0 : 1);
 }
-
 
 bool VehiclesAreSound(CFuzzServer& server)
 {
@@ -131,7 +118,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
 {
     if (nSize < 2)
         return 0;
-    s_dwTick = 1000000;
+    FuzzTickNow() = 1000000;
     CFuzzServer server;
     server.Core().CreateVehiclePool();
     server.Core().UpdateTickCount();
@@ -144,21 +131,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
 
     ForEachFuzzMessage(pData, nSize, s_anIds, [&](i32 nId, std::vector<u8>& payload, u8 byFloats) {
         pNetwork->CallHandler(nId, nSlot, nId, payload.data(), (u32)payload.size());
-        s_dwTick += (u32)(byFloats & 0x7F) * 100;
+        AdvanceFuzzTick(byFloats);
         RunPasses(server);
         if (!VehiclesAreSound(server))
             __builtin_trap();
     });
 
-    for (i32 i = 0; i < PLAYER_POOL_SLOTS; ++i)
-    {
-        if (!server.Pool().Get((u32)i))
-        {
-            if (!Join(server, i, "Newcomer", true))
-                __builtin_trap();
-            break;
-        }
-    }
+    // A newcomer still joins.
+    i32 nFree = server.FindFreeSlot();
+    if (nFree >= 0 && !JoinAndPlace(server, nFree, "Newcomer", true))
+        __builtin_trap();
     for (i32 nId = VEHICLE_FIRST_ID; nId <= VEHICLE_LAST_ID; ++nId)
         server.Core().GetVehiclePool()->Delete(nId);
     return 0;
