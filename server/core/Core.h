@@ -235,6 +235,8 @@ public:
     CWorld& GetWorld() { return m_World; }
     CPlayerPool* GetPlayerPool() const { return m_World.GetPlayerPool(); }
     CVehiclePool* GetVehiclePool() const { return m_World.GetVehiclePool(); }
+    /// The vehicle of the id, or null (none, an id outside 1 to 1000, or no pool yet).
+    CVehicle* FindVehicle(i32 nVehicleId) const;
     CObjectPool* GetObjectPool() const { return m_World.GetObjectPool(); }
     CPickupPool* GetPickupPool() const { return m_World.GetPickupPool(); }
     CCheckpointPool* GetCheckpointPool() const { return m_World.GetCheckpointPool(); }

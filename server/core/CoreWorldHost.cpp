@@ -265,13 +265,13 @@ void CCoreWorldHost::CreateExplosion(i32 nWorld, i32 nType, f32 x, f32 y, f32 z,
 
 void CCoreWorldHost::CreateExplosionOnVehicle(i32 nVehicleId, i32 nType, f32 x, f32 y, f32 z, CPlayer* pResponsible)
 {
-    if (CVehicle* pVehicle = m_Core.GetVehiclePool() ? m_Core.GetVehiclePool()->Get(nVehicleId) : nullptr)
+    if (CVehicle* pVehicle = m_Core.FindVehicle(nVehicleId))
         m_Core.CreateExplosionOnVehicle(pVehicle, nType, x, y, z, pResponsible);
 }
 
 i32 CCoreWorldHost::GetVehicleModel(i32 nVehicleId) const
 {
-    const CVehicle* pVehicle = m_Core.GetVehiclePool() ? m_Core.GetVehiclePool()->Get(nVehicleId) : nullptr;
+    const CVehicle* pVehicle = m_Core.FindVehicle(nVehicleId);
     return pVehicle ? pVehicle->GetModel() : -1;
 }
 

@@ -422,9 +422,9 @@ private:
     /// The relay's message from the record, for the pending kind; false when nothing goes out.
     bool BuildRelayedSync(PlayerSyncRecords& records) const;
 
-    // Helpers of entering and leaving vehicles (PlayerVehicleEntry.cpp).
-    /// The vehicle of the id in this player's world, or null.
+    /// The vehicle of the id in this player's world, or null (the entry, the sync intake, the relay).
     CVehicle* FindVehicle(u16 wVehicleId) const;
+    // Helpers of entering and leaving vehicles (PlayerVehicleEntry.cpp).
     /// 163 with the code to this player; returns the code.
     u8 DenyEntry(const VehicleEntryRequest& request, u8 byError);
     /// Reserves the plan's door and seat for this player, or returns the code that refuses them.

@@ -109,9 +109,7 @@ bool CPlayer::BuildRelayedSync(PlayerSyncRecords& records) const
     {
         // A driver's message carries its vehicle's record; with the vehicle gone there is none to
         // send, and nothing goes out.
-        CWorld* pWorld = m_pPool ? m_pPool->GetWorld() : nullptr;
-        CVehiclePool* pVehicles = pWorld ? pWorld->GetVehiclePool() : nullptr;
-        CVehicle* pVehicle = pVehicles ? pVehicles->Get(m_wOccupiedVehicle) : nullptr;
+        CVehicle* pVehicle = FindVehicle(m_wOccupiedVehicle);
         if (!pVehicle || !pStreamer->IsVehicleStreamedIn(this, m_wOccupiedVehicle))
             return false;
         records.driver.wGameKeys = m_wGameKeys;

@@ -150,18 +150,10 @@ void CPlayer::OnAimSync(const OnFootSyncData* pData, const AimSyncData* pAim)
         pHost->NotifyPlayerUpdate(this, 1);
 }
 
-// The vehicle a sync names; null for none or an id outside the pool.
-static CVehicle* FindNamedVehicle(const CPlayerPool* pPool, u16 wVehicleId)
-{
-    CWorld* pWorld = pPool ? pPool->GetWorld() : nullptr;
-    CVehiclePool* pVehicles = pWorld ? pWorld->GetVehiclePool() : nullptr;
-    return pVehicles ? pVehicles->Get(wVehicleId) : nullptr;
-}
-
 // During the entering hold only the first sync of the entry it completes gets through.
 bool CPlayer::CompletesHeldDriverEntry(u16 wVehicleId)
 {
-    CVehicle* pVehicle = FindNamedVehicle(m_pPool, wVehicleId);
+    CVehicle* pVehicle = FindVehicle(wVehicleId);
     if (wVehicleId != m_wVehicleId || !pVehicle || pVehicle->GetDriverSlot() != m_bySlot)
         return false;
     CEntityLock lock(pVehicle);
@@ -170,7 +162,7 @@ bool CPlayer::CompletesHeldDriverEntry(u16 wVehicleId)
 
 bool CPlayer::CompletesHeldPassengerEntry(u16 wVehicleId, u8 bySeat)
 {
-    CVehicle* pVehicle = FindNamedVehicle(m_pPool, wVehicleId);
+    CVehicle* pVehicle = FindVehicle(wVehicleId);
     if (wVehicleId != m_wVehicleId || !pVehicle || bySeat < 1 || bySeat > VEHICLE_PASSENGER_SEATS ||
         pVehicle->GetPassengerSlot(bySeat - 1u) != m_bySlot)
         return false;
@@ -199,7 +191,7 @@ void CPlayer::OnDriverSync(const DriverSyncData* pData, VehicleSyncData* pVehicl
     CheckWeapons();
     // Looked up again: a notice above may have deleted the vehicle. Held across the completion's
     // notice so the record and the use go to a vehicle that still exists.
-    CVehicle* pVehicle = FindNamedVehicle(m_pPool, pData->wVehicleId);
+    CVehicle* pVehicle = FindVehicle(pData->wVehicleId);
     CEntityLock lock(pVehicle);
     if (!CompleteDriverEntry(pVehicle))
         return; // the completion put the player back on foot
@@ -222,7 +214,7 @@ void CPlayer::OnPassengerSync(const PassengerSyncData* pData)
     m_byArmour = pData->byArmour;
     SelectFists();
     // A seat byte of 0 names no seat: the completion refuses it.
-    CVehicle* pVehicle = FindNamedVehicle(m_pPool, pData->wVehicleId);
+    CVehicle* pVehicle = FindVehicle(pData->wVehicleId);
     CEntityLock lock(pVehicle);
     if (!CompletePassengerEntry(pVehicle, (u32)pData->bySeat - 1u))
         return;

@@ -11,8 +11,19 @@ namespace
 {
 CVehicle* FindVehicle(u16 wVehicleId)
 {
-    CVehiclePool* pPool = g_pCore ? g_pCore->GetVehiclePool() : nullptr;
-    return pPool ? pPool->Get(wVehicleId) : nullptr;
+    return g_pCore ? g_pCore->FindVehicle(wVehicleId) : nullptr;
+}
+
+/// 179 and 180: the vehicle id and one byte, from a sender with a player, naming a vehicle that exists.
+bool ReadVehicleAndByte(i32 nSlot, const u8* pData, u32 nLength, const char* szField, CVehicle*& pVehicle,
+                        u8& byValue)
+{
+    CMessageReader reader(pData, nLength);
+    u16 wVehicleId = 0;
+    if (!reader.ReadU16(wVehicleId, "vehicle id") || !reader.ReadU8(byValue, szField))
+        return false;
+    pVehicle = FindVehicle(wVehicleId);
+    return pVehicle && FindSlotPlayer(nSlot);
 }
 } // namespace
 
@@ -73,25 +84,16 @@ void HandleVehicleWrecked(i32 nSlot, i32 /*nMessageId*/, const u8* pData, u32 nL
 
 void HandleVehicleFlagReport(i32 nSlot, i32 /*nMessageId*/, const u8* pData, u32 nLength)
 {
-    CMessageReader reader(pData, nLength);
-    u16 wVehicleId = 0;
+    CVehicle* pVehicle = nullptr;
     u8 byOn = 0;
-    if (!reader.ReadU16(wVehicleId, "vehicle id") || !reader.ReadU8(byOn, "on"))
-        return;
-    CVehicle* pVehicle = FindVehicle(wVehicleId);
-    if (FindSlotPlayer(nSlot) && pVehicle && pVehicle->GetSyncSource() == (u32)nSlot)
+    if (ReadVehicleAndByte(nSlot, pData, nLength, "on", pVehicle, byOn) && pVehicle->GetSyncSource() == (u32)nSlot)
         pVehicle->SetOption5(byOn != 0);
 }
 
 void HandleVehicleRadioChange(i32 nSlot, i32 /*nMessageId*/, const u8* pData, u32 nLength)
 {
-    CMessageReader reader(pData, nLength);
-    u16 wVehicleId = 0;
+    CVehicle* pVehicle = nullptr;
     u8 byStation = 0;
-    if (!reader.ReadU16(wVehicleId, "vehicle id") || !reader.ReadU8(byStation, "station"))
-        return;
-    CPlayer* pPlayer = FindSlotPlayer(nSlot);
-    CVehicle* pVehicle = FindVehicle(wVehicleId);
-    if (pPlayer && pVehicle)
-        pVehicle->SetRadio(byStation, pPlayer);
+    if (ReadVehicleAndByte(nSlot, pData, nLength, "station", pVehicle, byStation))
+        pVehicle->SetRadio(byStation, FindSlotPlayer(nSlot));
 }
