@@ -26,3 +26,11 @@ void SendVehicleIdMessage(ServerMsg eId, u16 wVehicleId, const MessageRecipient&
     msg.Stream().Write(wVehicleId);
     SendToRecipient(msg, to);
 }
+
+void SendVehicleDamageWordMessage(ServerMsg eId, u16 wVehicleId, u32 dwDamage, const MessageRecipient& to)
+{
+    CMessageWriter msg(eId);
+    msg.Stream().Write(wVehicleId);
+    msg.Stream().Write(dwDamage);
+    SendToRecipient(msg, to);
+}

@@ -1,5 +1,5 @@
 // The vehicle record's writers: stream-in (233) and the messages that carry only the vehicle id
-// (234 stream-out, 247 sync stop, 249 explosion). Numbers are big-endian; the position and rotation
+// (234 stream-out, 247 sync stop, 249 explosion), and those of the id and the damage bits (245, 248). Numbers are big-endian; the position and rotation
 // are the reversed blocks.
 #pragma once
 
@@ -29,3 +29,5 @@ struct VehicleStreamIn
 void SendVehicleStreamInMessage(const VehicleStreamIn& vehicle, const MessageRecipient& to);
 /// 234, 247 or 249: the vehicle id alone.
 void SendVehicleIdMessage(ServerMsg eId, u16 wVehicleId, const MessageRecipient& to);
+/// 245 (damage to the sync source) or 248 (sync start): the vehicle id and its damage bits.
+void SendVehicleDamageWordMessage(ServerMsg eId, u16 wVehicleId, u32 dwDamage, const MessageRecipient& to);

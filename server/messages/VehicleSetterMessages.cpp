@@ -36,13 +36,6 @@ void SendVehicleHealthMessage(u16 wVehicleId, f32 fHealth, const MessageRecipien
     SendToRecipient(msg, to);
 }
 
-void SendVehicleDamageMessage(u16 wVehicleId, u32 dwDamage, const MessageRecipient& to)
-{
-    CMessageWriter msg(ServerMsg::ID_VEHICLE_DAMAGE);
-    msg.Stream().Write(wVehicleId);
-    msg.Stream().Write(dwDamage);
-    SendToRecipient(msg, to);
-}
 
 void SendVehicleRadioMessage(u16 wVehicleId, u8 byStation, bool bLocked, const MessageRecipient& to)
 {

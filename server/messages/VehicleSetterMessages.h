@@ -1,5 +1,5 @@
 // The writers of the vehicle setters: position (235), rotation (236), colours and flags (237, 246),
-// the speeds (238 to 243), health (244), damage (245) and the radio (250). Each starts with the vehicle
+// the speeds (238 to 243), health (244) and the radio (250); damage (245) is in VehicleMessages.h. Each starts with the vehicle
 // id; numbers are big-endian, vectors and rotations the reversed blocks.
 #pragma once
 
@@ -17,7 +17,5 @@ void SendVehicleRotationMessage(u16 wVehicleId, const CQuaternion& quat, const M
 void SendVehicleBytePairMessage(ServerMsg eId, u16 wVehicleId, u8 byFirst, u8 bySecond, const MessageRecipient& to);
 /// 244: the id and the health.
 void SendVehicleHealthMessage(u16 wVehicleId, f32 fHealth, const MessageRecipient& to);
-/// 245: the id and the damage bits.
-void SendVehicleDamageMessage(u16 wVehicleId, u32 dwDamage, const MessageRecipient& to);
 /// 250: the id, the station and one bit for the radio lock.
 void SendVehicleRadioMessage(u16 wVehicleId, u8 byStation, bool bLocked, const MessageRecipient& to);

@@ -10,12 +10,3 @@ void SendUnoccupiedSyncMessage(u16 wVehicleId, const VehicleSyncData& record, co
     WriteVehicleSyncData(msg, record);
     SendToRecipient(msg, to);
 }
-
-void SendVehicleSyncStartMessage(u16 wVehicleId, u32 dwDamage, const MessageRecipient& to)
-{
-    CMessageWriter msg(ServerMsg::ID_VEHICLE_SYNC_START);
-    RakNet::BitStream& stream = msg.Stream();
-    stream.Write(wVehicleId);
-    stream.Write(dwDamage);
-    SendToRecipient(msg, to);
-}

@@ -5,6 +5,7 @@
 
 #include "math/SpatialGrid.h"
 #include "math/WorldBox.h"
+#include "messages/VehicleMessages.h"
 #include "messages/VehicleSetterMessages.h"
 #include "refcounter/EntityLock.h"
 #include "world/Player.h"
@@ -291,7 +292,7 @@ void CVehicle::SendDamage()
 {
     m_dwDamageGraceEnd = GetTickCount() + VEHICLE_DAMAGE_GRACE_MS;
     if (CPlayer* pSource = FindSyncSource(this))
-        SendVehicleDamageMessage(m_wId, m_dwDamage, MessageRecipient::One(pSource->GetSlot()));
+        SendVehicleDamageWordMessage(ServerMsg::ID_VEHICLE_DAMAGE, m_wId, m_dwDamage, MessageRecipient::One(pSource->GetSlot()));
 }
 
 void CVehicle::SendPosition(CPlayer* pPlayer) const

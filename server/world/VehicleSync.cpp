@@ -156,7 +156,7 @@ void CVehicle::ChangeSyncSource(i32 nOldSlot, i32 nNewSlot)
         return; // a vehicle being destroyed hands its turn to nobody
     CPlayer* pNew = nNewSlot >= 0 ? GetPlayerAt((u32)nNewSlot) : nullptr;
     if (pNew && m_dwSyncType != VEHICLE_SYNC_NONE)
-        SendVehicleSyncStartMessage(m_wId, m_dwDamage, MessageRecipient::One(pNew->GetSlot()));
+        SendVehicleDamageWordMessage(ServerMsg::ID_VEHICLE_SYNC_START, m_wId, m_dwDamage, MessageRecipient::One(pNew->GetSlot()));
 }
 
 void CVehicle::ClearSyncSource()
