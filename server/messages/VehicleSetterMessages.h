@@ -1,6 +1,6 @@
 // The writers of the vehicle setters: position (235), rotation (236), colours and flags (237, 246),
-// the speeds (238 to 243), health (244) and the radio (250); damage (245) is in VehicleMessages.h. Each starts with the vehicle
-// id; numbers are big-endian, vectors and rotations the reversed blocks.
+// the speeds (238 to 243), health (244) and the radio (250); damage (245) is in VehicleMessages.h.
+// Each starts with the vehicle id; numbers are big-endian, vectors and rotations the reversed blocks.
 #pragma once
 
 #include "math/Quaternion.h"
