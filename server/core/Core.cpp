@@ -77,9 +77,10 @@ CCore::CCore(int argc, char** argv) : CCore(DefaultsOnly{})
     RegisterConnectionHandlers(g_pNetwork);
     CreatePlayerPool();
     CreateVehiclePool();
-    // The other pools join here as they are built: pickups and objects before the radio streams,
-    // checkpoints after them.
+    CreatePickupPool();
+    CreateObjectPool();
     CreateRadioStreamPool();
+    CreateCheckpointPool();
 
     printf("** Started DRUX 0.4 Server **\n");
     printf(" Port: %d\n Max players: %d\n\n", m_nPort, m_nMaxPlayers);
@@ -100,6 +101,21 @@ void CCore::CreatePlayerPool()
 void CCore::CreateVehiclePool()
 {
     m_World.CreateVehiclePool();
+}
+
+void CCore::CreatePickupPool()
+{
+    m_World.CreatePickupPool();
+}
+
+void CCore::CreateObjectPool()
+{
+    m_World.CreateObjectPool();
+}
+
+void CCore::CreateCheckpointPool()
+{
+    m_World.CreateCheckpointPool();
 }
 
 void CCore::CreateRadioStreamPool()
@@ -234,8 +250,7 @@ void CCore::Process()
 
     if (m_bRunning)
     {
-        ProcessPlayers();
-        ProcessVehicles();
+        ProcessPools();
         if (CStreamer* pStreamer = GetStreamer())
             pStreamer->Process();
         ProcessClock();

@@ -17,7 +17,10 @@
 class CStreamer;
 class CPlayerPool;
 class CVehiclePool;
+class CObject;
 class CObjectPool;
+class CPickup;
+class CCheckpoint;
 class CPickupPool;
 class CCheckpointPool;
 class CVehicleModelTable;
@@ -228,7 +231,10 @@ public:
     /// a defaults-only core).
     void CreatePlayerPool();
     void CreateVehiclePool();
+    void CreatePickupPool();
+    void CreateObjectPool();
     void CreateRadioStreamPool();
+    void CreateCheckpointPool();
     void CreateStreamer();
 
     // The world's objects (null until their subsystems exist).
@@ -240,6 +246,10 @@ public:
     CObjectPool* GetObjectPool() const { return m_World.GetObjectPool(); }
     CPickupPool* GetPickupPool() const { return m_World.GetPickupPool(); }
     CCheckpointPool* GetCheckpointPool() const { return m_World.GetCheckpointPool(); }
+    /// The entity of the id, or null (none, an id outside its pool, or no pool yet).
+    CObject* FindObject(i32 nObjectId) const;
+    CPickup* FindPickup(i32 nPickupId) const;
+    CCheckpoint* FindCheckpoint(i32 nCheckpointId) const;
     CRadioStreamPool* GetRadioStreamPool() const { return m_World.GetRadioStreamPool(); }
     CStreamer* GetStreamer() const { return m_World.GetStreamer(); }
     CVehicleModelTable* GetVehicleModelTable() { return m_World.GetVehicleModelTable(); }
@@ -274,8 +284,8 @@ private:
     void ProcessConnectSweep();
     /// Closes the slot's connection and clears its connection state and join deadline.
     void CloseSlot(i32 nSlot, bool bSilent);
-    void ProcessPlayers();
-    void ProcessVehicles();
+    /// The pools' per-frame passes, each timed into its profile slot: players, vehicles, pickups, objects.
+    void ProcessPools();
     void AddPlayersToSnapshot(QuerySnapshot& snapshot) const;
     /// Called by every change to a setting the query answers show.
     void NoteQueryChange() { ++m_dwQueryChangeCount; }

@@ -2,14 +2,12 @@
 #include "core/Core.h"
 
 #include "core/Globals.h"
-#include "core/ProfileScope.h"
 #include "plugin/TableLog.h"
 #include "messages/PlayerMessages.h"
 #include "network/Network.h"
 #include "util/Timer.h"
 #include "world/Player.h"
 #include "world/PlayerPool.h"
-#include "world/VehiclePool.h"
 
 /// How long a new connection has to send its join request.
 constexpr u32 JOIN_REQUEST_TIMEOUT = 2500;
@@ -72,20 +70,4 @@ void CCore::ProcessConnectSweep()
         KickPlayer(i, true);
     }
     m_dwLastConnectSweep = m_dwTickCount;
-}
-
-void CCore::ProcessPlayers()
-{
-    if (!GetPlayerPool())
-        return;
-    CProfileScope profile(*this, PROFILE_PLAYERS);
-    GetPlayerPool()->Process();
-}
-
-void CCore::ProcessVehicles()
-{
-    if (!GetVehiclePool())
-        return;
-    CProfileScope profile(*this, PROFILE_VEHICLES);
-    GetVehiclePool()->Process();
 }

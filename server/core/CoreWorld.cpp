@@ -2,7 +2,6 @@
 #include "Core.h"
 
 #include "messages/WorldMessages.h"
-#include "world/VehiclePool.h"
 
 #include <cstring>
 
@@ -35,9 +34,4 @@ void CCore::SendServerTick(CPlayer* pPlayer)
 void CCore::SendServerName()
 {
     SendShortTextMessage(ServerMsg::ID_SERVER_NAME, m_szServerName, SEND_TO_ALL);
-}
-
-CVehicle* CCore::FindVehicle(i32 nVehicleId) const
-{
-    return GetVehiclePool() ? GetVehiclePool()->Get(nVehicleId) : nullptr;
 }

@@ -5,6 +5,8 @@
 #include "plugin/PluginManager.h"
 #include "network/Network.h"
 #include "plugin/TableLog.h"
+#include "world/Object.h"
+#include "world/Pickup.h"
 #include "world/Player.h"
 #include "world/Vehicle.h"
 #include "world/VehiclePool.h"
@@ -81,6 +83,9 @@ void CCoreWorldHost::NotifyPlayerNameChange(CPlayer* pPlayer, const char* szOldN
 static_assert((i32)WORLD_POOL_RADIO_STREAM == (i32)EntityPoolType::RadioStream, "radio stream pool type");
 static_assert((i32)WORLD_POOL_MARKER == (i32)EntityPoolType::Marker, "marker pool type");
 static_assert((i32)WORLD_POOL_VEHICLES == (i32)EntityPoolType::Vehicle, "vehicle pool type");
+static_assert((i32)WORLD_POOL_OBJECTS == (i32)EntityPoolType::Object, "object pool type");
+static_assert((i32)WORLD_POOL_PICKUPS == (i32)EntityPoolType::Pickup, "pickup pool type");
+static_assert((i32)WORLD_POOL_CHECKPOINTS == (i32)EntityPoolType::Checkpoint, "checkpoint pool type");
 
 void CCoreWorldHost::NotifyEntityPoolChange(i32 nPoolType, i32 nId, u8 bDeleted)
 {
@@ -317,4 +322,24 @@ void CCoreWorldHost::SendClientMessageToAll(u32 dwColour, const char* szText)
         g_PluginFuncs->SendClientMessage(-1, dwColour, "%s", szText ? szText : "");
     else
         m_Core.SendClientMessage(nullptr, dwColour, szText ? szText : "");
+}
+
+void CCoreWorldHost::NotifyObjectShot(CObject* pObject, CPlayer* pPlayer, i32 nWeapon)
+{
+    RaiseForPlugins(&CPluginManager::NotifyObjectShot, pObject, pPlayer, nWeapon);
+}
+
+void CCoreWorldHost::NotifyObjectTouched(CObject* pObject, CPlayer* pPlayer)
+{
+    RaiseForPlugins(&CPluginManager::NotifyObjectTouched, pObject, pPlayer);
+}
+
+bool CCoreWorldHost::NotifyPickupPickAttempt(CPickup* pPickup, CPlayer* pPlayer)
+{
+    return !g_pPluginManager || g_pPluginManager->NotifyPickupPickAttempt(pPickup, pPlayer);
+}
+
+void CCoreWorldHost::NotifyPickupPicked(CPickup* pPickup, CPlayer* pPlayer)
+{
+    RaiseForPlugins(&CPluginManager::NotifyPickupPicked, pPickup, pPlayer);
 }

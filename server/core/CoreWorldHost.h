@@ -70,6 +70,11 @@ public:
     void NotifyPlayerEnterVehicle(CPlayer* pPlayer, CVehicle* pVehicle, i32 nSeat) override;
     void NotifyPlayerExitVehicle(CPlayer* pPlayer, CVehicle* pVehicle) override;
     f32 GetVehicleRespawnHeight() const override;
+    // Objects and pickups.
+    void NotifyObjectShot(CObject* pObject, CPlayer* pPlayer, i32 nWeapon) override;
+    void NotifyObjectTouched(CObject* pObject, CPlayer* pPlayer) override;
+    bool NotifyPickupPickAttempt(CPickup* pPickup, CPlayer* pPlayer) override;
+    void NotifyPickupPicked(CPickup* pPickup, CPlayer* pPlayer) override;
     void SendClientMessageToAll(u32 dwColour, const char* szText) override;
 
 private:

@@ -225,6 +225,18 @@ protected:
         return nId;
     }
 
+    /// The lowest free id, or -1 when every slot is taken (a pool whose entities need their id before
+    /// construction, the pickups' keys).
+    i32 FindFreeId() const
+    {
+        for (i32 i = 0; i < nSlots; ++i)
+        {
+            if (!m_pSlots[i])
+                return i + nFirstId;
+        }
+        return -1;
+    }
+
 private:
     /// Slot indices by creation, newest first (the order of the list walks); a handful at a time.
     void SortNewestFirst(i32* pIndices, i32 nCount) const
@@ -251,16 +263,6 @@ private:
             --m_nOrderCount;
             return;
         }
-    }
-
-    i32 FindFreeId() const
-    {
-        for (i32 i = 0; i < nSlots; ++i)
-        {
-            if (!m_pSlots[i])
-                return i + nFirstId;
-        }
-        return -1;
     }
 
     i32 m_nPoolType;

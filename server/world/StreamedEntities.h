@@ -1,6 +1,5 @@
-// What the streamer and the sync intake need of the entities besides players. The vehicle pool
-// implements these; the pools of pickups, objects and checkpoints will when they come, and until then
-// every lookup of those kinds answers null.
+// What the streamer and the sync intake need of the entities besides players. The pools of vehicles,
+// pickups, objects and checkpoints implement these; a kind whose pool does not exist answers null.
 #pragma once
 
 #include "math/Quaternion.h"
@@ -60,7 +59,8 @@ public:
 class IStreamedCheckpoint : public IStreamedEntity
 {
 public:
-    /// The owner's slot while the owner is the same player it was made for; -1 for none or gone.
+    /// The owner's slot while the owner is the same player it was made for; -1 for none (shown to
+    /// everybody), any other value no viewer has once the owner is gone (shown to nobody).
     virtual i32 GetOwnerSlot() const = 0;
 };
 

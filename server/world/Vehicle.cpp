@@ -144,8 +144,7 @@ u8 CVehicle::GetOccupantSlot(u32 nOccupant) const
 
 u32 CVehicle::GetTickCount() const
 {
-    IWorldHost* pHost = m_pPool ? m_pPool->GetHost() : nullptr;
-    return pHost ? pHost->GetTickCount() : 0;
+    return m_pPool ? m_pPool->GetTickCount() : 0;
 }
 
 CPlayer* CVehicle::GetPlayerAt(u32 nSlot) const

@@ -97,7 +97,7 @@ f64 CVehiclePool::GetDefaultHandling(i32 nModel, i32 nRule) const
         return 0.0;
     for (const OptionRule& option : s_OptionRules)
         if (option.nRule == nRule)
-            return m_pWorld && m_pWorld->GetClock().GetOptionFlag(option.dwOptionBit) ? 1.0 : 0.0;
+            return GetWorld() && GetWorld()->GetClock().GetOptionFlag(option.dwOptionBit) ? 1.0 : 0.0;
     return GetBuiltInHandlingValue(nModel, nRule);
 }
 

@@ -8,7 +8,8 @@
 #include "world/WorldHost.h"
 
 // The notices go through the world's host, so the pool carries no notice function of its own.
-CVehiclePool::CVehiclePool(CWorld* pWorld) : CEntityPool(WORLD_POOL_VEHICLES, nullptr), m_pWorld(pWorld)
+CVehiclePool::CVehiclePool(CWorld* pWorld)
+    : CEntityPool(WORLD_POOL_VEHICLES, nullptr), CWorldMember(pWorld, WORLD_POOL_VEHICLES)
 {
 }
 
@@ -17,24 +18,9 @@ CVehiclePool::~CVehiclePool()
     DeleteAll();
 }
 
-IWorldHost* CVehiclePool::GetHost() const
-{
-    return m_pWorld ? m_pWorld->GetHost() : nullptr;
-}
-
-CStreamer* CVehiclePool::GetStreamer() const
-{
-    return m_pWorld ? m_pWorld->GetStreamer() : nullptr;
-}
-
-CPlayerPool* CVehiclePool::GetPlayerPool() const
-{
-    return m_pWorld ? m_pWorld->GetPlayerPool() : nullptr;
-}
-
 const CVehicleModelTable* CVehiclePool::GetModelTable() const
 {
-    return m_pWorld ? m_pWorld->GetVehicleModelTable() : nullptr;
+    return GetWorld() ? GetWorld()->GetVehicleModelTable() : nullptr;
 }
 
 i32 CVehiclePool::Create(i32 nModel, i32 nWorld, f32 x, f32 y, f32 z, f32 fAngle, i32 nColour1, i32 nColour2)
@@ -45,15 +31,13 @@ i32 CVehiclePool::Create(i32 nModel, i32 nWorld, f32 x, f32 y, f32 z, f32 fAngle
     i32 nId = CEntityPool::Create(this, (u16)nModel, nWorld, x, y, z, fAngle, (u8)nColour1, (u8)nColour2);
     if (nId < 0)
         return -1;
-    if (IWorldHost* pHost = GetHost())
-        pHost->NotifyEntityPoolChange(WORLD_POOL_VEHICLES, nId, 0);
+    NotifyPoolChange(nId, false);
     return nId;
 }
 
 void CVehiclePool::NotifyDeleted(i32 nId) const
 {
-    if (IWorldHost* pHost = GetHost())
-        pHost->NotifyEntityPoolChange(WORLD_POOL_VEHICLES, nId, 1);
+    NotifyPoolChange(nId, true);
 }
 
 void CVehiclePool::ForEachStreamed(void (*pfnVisit)(IStreamedVehicle* pEntity, void* pContext), void* pContext)

@@ -6,6 +6,7 @@
 #include "refcounter/EntityPool.h"
 #include "world/StreamedEntities.h"
 #include "world/Vehicle.h"
+#include "world/WorldMember.h"
 
 class CPlayer;
 class CPlayerPool;
@@ -32,17 +33,16 @@ bool IsIntegerHandlingRule(i32 nRule);
 f64 GetBuiltInHandlingValue(i32 nModel, i32 nRule);
 
 /// Main thread only. Owned by CWorld; destroying it destroys every vehicle.
-class CVehiclePool : public CEntityPool<CVehicle, VEHICLE_LAST_ID, VEHICLE_FIRST_ID>, public IStreamedVehicleSource
+class CVehiclePool : public CEntityPool<CVehicle, VEHICLE_LAST_ID, VEHICLE_FIRST_ID>,
+                     public IStreamedVehicleSource,
+                     public CWorldMember
 {
 public:
     /// The world the vehicles live in (not owned; its host, streamer, players and model table).
     explicit CVehiclePool(CWorld* pWorld);
     ~CVehiclePool() override;
 
-    CWorld* GetWorld() const { return m_pWorld; }
-    IWorldHost* GetHost() const;
-    CStreamer* GetStreamer() const;
-    CPlayerPool* GetPlayerPool() const;
+    // GetWorld, GetHost, GetStreamer, GetPlayerPool and GetTickCount: the world's (CWorldMember).
     const CVehicleModelTable* GetModelTable() const;
 
     /// The lowest free id 1..1000 with a new vehicle and the pool notice; -1 for a model the table
@@ -86,7 +86,6 @@ public:
     const HandlingRuleMap& GetModelHandlingMap() const { return m_ModelHandlingRules; }
 
 private:
-    CWorld* m_pWorld;
     u32 m_dwRespawnDelay = VEHICLE_DEFAULT_RESPAWN_DELAY;
     HandlingRuleMap m_ModelHandlingRules;
 };

@@ -1,5 +1,8 @@
 #include "world/World.h"
 
+#include "world/CheckpointPool.h"
+#include "world/ObjectPool.h"
+#include "world/PickupPool.h"
 #include "world/Player.h"
 #include "world/PlayerPool.h"
 #include "world/RadioStreamPool.h"
@@ -23,11 +26,40 @@ void CWorld::CreatePlayerPool()
 
 void CWorld::CreateVehiclePool()
 {
-    if (m_pVehiclePool)
+    if (!m_pVehiclePool)
+        m_pVehiclePool.reset(new CVehiclePool(this));
+    ConnectStreamerSources();
+}
+
+void CWorld::CreatePickupPool()
+{
+    if (!m_pPickupPool)
+        m_pPickupPool.reset(new CPickupPool(this));
+    ConnectStreamerSources();
+}
+
+void CWorld::CreateObjectPool()
+{
+    if (!m_pObjectPool)
+        m_pObjectPool.reset(new CObjectPool(this));
+    ConnectStreamerSources();
+}
+
+void CWorld::CreateCheckpointPool()
+{
+    if (!m_pCheckpointPool)
+        m_pCheckpointPool.reset(new CCheckpointPool(this));
+    ConnectStreamerSources();
+}
+
+void CWorld::ConnectStreamerSources()
+{
+    if (!m_pStreamer)
         return;
-    m_pVehiclePool.reset(new CVehiclePool(this));
-    if (m_pStreamer)
-        m_pStreamer->SetVehicleSource(m_pVehiclePool.get());
+    m_pStreamer->SetVehicleSource(m_pVehiclePool.get());
+    m_pStreamer->SetPickupSource(m_pPickupPool.get());
+    m_pStreamer->SetObjectSource(m_pObjectPool.get());
+    m_pStreamer->SetCheckpointSource(m_pCheckpointPool.get());
 }
 
 void CWorld::CreateStreamer(u32 dwPlayerCycleInterval, u32 dwVehicleCycleInterval)
@@ -37,7 +69,7 @@ void CWorld::CreateStreamer(u32 dwPlayerCycleInterval, u32 dwVehicleCycleInterva
     m_pStreamer.reset(new CStreamer(dwPlayerCycleInterval, dwVehicleCycleInterval));
     m_pStreamer->SetHost(m_pHost);
     m_pStreamer->SetPlayerPool(m_pPlayerPool.get());
-    m_pStreamer->SetVehicleSource(m_pVehiclePool.get());
+    ConnectStreamerSources();
 }
 
 void CWorld::CreateRadioStreamPool()
@@ -48,15 +80,18 @@ void CWorld::CreateRadioStreamPool()
 
 void CWorld::DestroyAll()
 {
-    // Vehicles go first, so their occupants still hear they left; departing players still leave their
-    // grid cells, so the streamer goes last.
+    // Pickups, objects and checkpoints first, then the vehicles, so their occupants still hear they
+    // left; departing players still leave their grid cells, so the streamer goes last.
+    m_pPickupPool.reset();
+    m_pObjectPool.reset();
+    m_pCheckpointPool.reset();
+    ConnectStreamerSources();
     if (m_pVehiclePool)
         m_pVehiclePool->DeleteAll();
     if (m_pPlayerPool)
         m_pPlayerPool->DeleteAll();
-    if (m_pStreamer)
-        m_pStreamer->SetVehicleSource(nullptr);
     m_pVehiclePool.reset();
+    ConnectStreamerSources();
     m_pPlayerPool.reset();
     m_pStreamer.reset();
     m_pRadioStreamPool.reset();

@@ -30,10 +30,13 @@ public:
     /// Start-up steps; each makes its object once.
     void CreatePlayerPool();
     void CreateVehiclePool();
+    void CreatePickupPool();
+    void CreateObjectPool();
+    void CreateCheckpointPool();
     void CreateStreamer(u32 dwPlayerCycleInterval, u32 dwVehicleCycleInterval);
     void CreateRadioStreamPool();
-    /// Destroys every vehicle, then every player (their departures are still sent), then the pools,
-    /// the streamer and the radio streams.
+    /// Destroys the pickups, objects and checkpoints, then every vehicle, then every player (their
+    /// departures are still sent), then the pools, the streamer and the radio streams.
     void DestroyAll();
 
     IWorldHost* GetHost() const { return m_pHost; }
@@ -42,9 +45,9 @@ public:
     // The owned objects (null until their subsystems exist).
     CPlayerPool* GetPlayerPool() const { return m_pPlayerPool.get(); }
     CVehiclePool* GetVehiclePool() const { return m_pVehiclePool.get(); }
-    CObjectPool* GetObjectPool() const { return nullptr; }
-    CPickupPool* GetPickupPool() const { return nullptr; }
-    CCheckpointPool* GetCheckpointPool() const { return nullptr; }
+    CObjectPool* GetObjectPool() const { return m_pObjectPool.get(); }
+    CPickupPool* GetPickupPool() const { return m_pPickupPool.get(); }
+    CCheckpointPool* GetCheckpointPool() const { return m_pCheckpointPool.get(); }
     CRadioStreamPool* GetRadioStreamPool() const { return m_pRadioStreamPool.get(); }
     CStreamer* GetStreamer() const { return m_pStreamer.get(); }
     /// The custom vehicle models; filled at start-up, before any vehicle exists.
@@ -52,11 +55,17 @@ public:
     const CVehicleModelTable* GetVehicleModelTable() const { return &m_VehicleModels; }
 
 private:
+    /// Hands the streamer every pool that exists (null for the others).
+    void ConnectStreamerSources();
+
     IWorldHost* m_pHost;
     CWorldClock m_Clock;
     CVehicleModelTable m_VehicleModels;
     std::unique_ptr<CPlayerPool> m_pPlayerPool;
     std::unique_ptr<CVehiclePool> m_pVehiclePool;
+    std::unique_ptr<CPickupPool> m_pPickupPool;
+    std::unique_ptr<CObjectPool> m_pObjectPool;
+    std::unique_ptr<CCheckpointPool> m_pCheckpointPool;
     std::unique_ptr<CStreamer> m_pStreamer;
     std::unique_ptr<CRadioStreamPool> m_pRadioStreamPool;
 };

@@ -6,6 +6,8 @@
 #include "network/ConnectionId.h"
 #include "platform/Types.h"
 
+class CObject;
+class CPickup;
 class CPlayer;
 class CVehicle;
 struct CPlayerClass;
@@ -14,8 +16,11 @@ struct CPlayerClass;
 enum WorldPoolType : i32
 {
     WORLD_POOL_VEHICLES = 1,
+    WORLD_POOL_OBJECTS = 2,
+    WORLD_POOL_PICKUPS = 3,
     WORLD_POOL_RADIO_STREAM = 4,
     WORLD_POOL_MARKER = 7,
+    WORLD_POOL_CHECKPOINTS = 8,
 };
 
 /// Main thread only. Every call happens at the point of the player's life its comment names.
@@ -48,7 +53,7 @@ public:
     virtual void NotifyPlayerDisconnect(CPlayer* pPlayer, u8 byReason) = 0;
     /// The player's name changed and everybody was told.
     virtual void NotifyPlayerNameChange(CPlayer* pPlayer, const char* szOldName, const char* szNewName) = 0;
-    /// A marker or radio stream was made (bDeleted 0) or removed (1), after every client was told.
+    /// An entity of a pool or a table was made (bDeleted 0) or removed (1), as its kind orders it.
     virtual void NotifyEntityPoolChange(i32 nPoolType, i32 nId, u8 bDeleted) = 0;
     /// A client reported the keys of a registered bind pressed, or released for a bind that allows it.
     virtual void NotifyPlayerKeyBindDown(CPlayer* pPlayer, i32 nBindId) = 0;
@@ -134,4 +139,11 @@ public:
     /// A coloured client message line (203) to every player, through the plugin function table's
     /// client-message function.
     virtual void SendClientMessageToAll(u32 dwColour, const char* szText) = 0;
+
+    // Objects and pickups: the plugins' events of shots, touches and claims.
+    virtual void NotifyObjectShot(CObject* pObject, CPlayer* pPlayer, i32 nWeapon) = 0;
+    virtual void NotifyObjectTouched(CObject* pObject, CPlayer* pPlayer) = 0;
+    /// False once any plugin refuses the pick.
+    virtual bool NotifyPickupPickAttempt(CPickup* pPickup, CPlayer* pPlayer) = 0;
+    virtual void NotifyPickupPicked(CPickup* pPickup, CPlayer* pPlayer) = 0;
 };

@@ -47,6 +47,10 @@ public:
     void NotifyPlayerEnterVehicle(CPlayer*, CVehicle*, i32) override {}
     void NotifyPlayerExitVehicle(CPlayer*, CVehicle*) override {}
     f32 GetVehicleRespawnHeight() const override { return 200.0f; }
+    void NotifyObjectShot(CObject*, CPlayer*, i32) override {}
+    void NotifyObjectTouched(CObject*, CPlayer*) override {}
+    bool NotifyPickupPickAttempt(CPickup*, CPlayer*) override { return true; }
+    void NotifyPickupPicked(CPickup*, CPlayer*) override {}
     void SendClientMessageToAll(u32, const char*) override {}
     void LogTableMessage(const char*) override {}
     bool IsAntiCheatDisabled() const override { return false; }

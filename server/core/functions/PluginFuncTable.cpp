@@ -28,6 +28,10 @@ void FillPluginFuncs(PluginFuncs* pFuncs)
     BindVehicleMotionPluginFuncs(pFuncs);
     BindVehicleConditionPluginFuncs(pFuncs);
     BindHandlingPluginFuncs(pFuncs);
+    BindPickupPluginFuncs(pFuncs);
+    BindCheckpointPluginFuncs(pFuncs);
+    BindObjectPluginFuncs(pFuncs);
+    BindObjectMotionPluginFuncs(pFuncs);
 }
 
 const PluginFuncs* GetFilledPluginFuncs()

@@ -67,3 +67,12 @@ void BindVehicleMotionPluginFuncs(PluginFuncs* pFuncs);
 void BindVehicleConditionPluginFuncs(PluginFuncs* pFuncs);
 /// Slots 214 to 224: the handling rules by model and by vehicle.
 void BindHandlingPluginFuncs(PluginFuncs* pFuncs);
+/// Slots 225 to 240: pickups.
+void BindPickupPluginFuncs(PluginFuncs* pFuncs);
+/// Slots 241 to 253: checkpoints.
+void BindCheckpointPluginFuncs(PluginFuncs* pFuncs);
+/// Slots 254 to 261 and 272 to 275: creating, deleting, streaming, model, world, alpha and flag bits of
+/// objects.
+void BindObjectPluginFuncs(PluginFuncs* pFuncs);
+/// Slots 262 to 271: moving and turning objects, their position and rotation.
+void BindObjectMotionPluginFuncs(PluginFuncs* pFuncs);

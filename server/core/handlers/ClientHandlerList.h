@@ -8,6 +8,7 @@
 #include "core/handlers/ClientHandlerTable.h"
 #include "core/handlers/ConnectionHandlers.h"
 #include "core/handlers/ContentHandlers.h"
+#include "core/handlers/EntityReportHandlers.h"
 #include "core/handlers/KeyBindHandler.h"
 #include "core/handlers/PlayerEventHandlers.h"
 #include "core/handlers/PlayerTextHandlers.h"
@@ -68,5 +69,9 @@ CLIENT_HANDLER(ID_ENTER_VEHICLE_DONE, HandleEnterVehicleDone, HandlerWhen::Alway
 CLIENT_HANDLER(ID_VEHICLE_WRECKED, HandleVehicleWrecked, HandlerWhen::Always)
 CLIENT_HANDLER(ID_VEHICLE_FLAG_REPORT, HandleVehicleFlagReport, HandlerWhen::Always)
 CLIENT_HANDLER(ID_VEHICLE_RADIO_CHANGE, HandleVehicleRadioChange, HandlerWhen::Always)
+CLIENT_HANDLER(ID_PICKUP_PICK, HandlePickupPick, HandlerWhen::Always)
+CLIENT_HANDLER(ID_OBJECT_SHOT, HandleObjectShot, HandlerWhen::Always)
+CLIENT_HANDLER(ID_OBJECT_TOUCHED, HandleObjectTouched, HandlerWhen::Always)
+CLIENT_HANDLER(ID_CHECKPOINT_REPORT, HandleCheckpointReport, HandlerWhen::Always)
 
 #undef CLIENT_HANDLER

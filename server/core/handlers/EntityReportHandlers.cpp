@@ -1,0 +1,84 @@
+#include "core/handlers/EntityReportHandlers.h"
+
+#include "core/handlers/HandlerSender.h"
+
+#include "network/MessageReader.h"
+#include "plugin/PluginManager.h"
+#include "world/Checkpoint.h"
+#include "world/Object.h"
+#include "world/Pickup.h"
+
+namespace
+{
+/// 181 and 182 share their start: the object of the id, reported by a sender with a player.
+bool ReadObjectReport(i32 nSlot, CMessageReader& reader, CObject*& pObject, CPlayer*& pPlayer)
+{
+    u16 wObjectId = 0;
+    if (!reader.ReadU16(wObjectId, "object id"))
+        return false;
+    pPlayer = FindSlotPlayer(nSlot);
+    pObject = g_pCore ? g_pCore->FindObject(wObjectId) : nullptr;
+    return pPlayer && pObject;
+}
+} // namespace
+
+void HandlePickupPick(i32 nSlot, i32 /*nMessageId*/, const u8* pData, u32 nLength)
+{
+    CMessageReader reader(pData, nLength);
+    i32 nKey = 0;
+    if (!reader.ReadI32(nKey, "pickup key") || !g_pCore)
+        return;
+    // A claim for an earlier pickup of the slot, or before a refresh, carries an old key.
+    CPickup* pPickup = g_pCore->FindPickup((i32)((u32)nKey & PICKUP_KEY_SLOT_MASK));
+    CPlayer* pPlayer = FindSlotPlayer(nSlot);
+    if (!pPickup || pPickup->GetKey() != nKey || !pPlayer)
+        return;
+    CEntityLock pickupLock(pPickup);
+    CEntityLock playerLock(pPlayer);
+    pPickup->PickUp(pPlayer);
+}
+
+void HandleObjectShot(i32 nSlot, i32 /*nMessageId*/, const u8* pData, u32 nLength)
+{
+    CMessageReader reader(pData, nLength);
+    CObject* pObject = nullptr;
+    CPlayer* pPlayer = nullptr;
+    u8 byWeapon = 0;
+    if (!ReadObjectReport(nSlot, reader, pObject, pPlayer) || !reader.ReadU8(byWeapon, "weapon"))
+        return;
+    CEntityLock objectLock(pObject);
+    CEntityLock playerLock(pPlayer);
+    pObject->OnShot(pPlayer, byWeapon);
+}
+
+void HandleObjectTouched(i32 nSlot, i32 /*nMessageId*/, const u8* pData, u32 nLength)
+{
+    CMessageReader reader(pData, nLength);
+    CObject* pObject = nullptr;
+    CPlayer* pPlayer = nullptr;
+    if (!ReadObjectReport(nSlot, reader, pObject, pPlayer))
+        return;
+    CEntityLock objectLock(pObject);
+    CEntityLock playerLock(pPlayer);
+    pObject->OnTouched(pPlayer);
+}
+
+void HandleCheckpointReport(i32 nSlot, i32 /*nMessageId*/, const u8* pData, u32 nLength)
+{
+    CMessageReader reader(pData, nLength);
+    u16 wCheckpointId = 0;
+    bool bEntered = false;
+    if (!reader.ReadU16(wCheckpointId, "checkpoint id") || !reader.ReadBit(bEntered, "entered") || !g_pCore)
+        return;
+    CPlayer* pPlayer = FindSlotPlayer(nSlot);
+    CCheckpoint* pCheckpoint = g_pCore->FindCheckpoint(wCheckpointId);
+    if (!pPlayer || !pCheckpoint || !g_pPluginManager)
+        return;
+    // The checkpoint's lock goes first, then the player's.
+    CEntityLock playerLock(pPlayer);
+    CEntityLock checkpointLock(pCheckpoint);
+    if (bEntered)
+        g_pPluginManager->NotifyCheckpointEntered(pCheckpoint, pPlayer);
+    else
+        g_pPluginManager->NotifyCheckpointExited(pCheckpoint, pPlayer);
+}

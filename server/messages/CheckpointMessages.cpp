@@ -1,0 +1,3 @@
+#include "messages/CheckpointMessages.h"
+
+#include "messages/BlockFields.h"

@@ -1,0 +1,3 @@
+#include "messages/ObjectMessages.h"
+
+#include "messages/BlockFields.h"

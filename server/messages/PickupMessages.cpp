@@ -1,0 +1,3 @@
+#include "messages/PickupMessages.h"
+
+#include "messages/BlockFields.h"
