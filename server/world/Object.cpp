@@ -37,3 +37,48 @@ void CObject::OnShot(CPlayer* /*pPlayer*/, i32 /*nWeapon*/)
 void CObject::OnTouched(CPlayer* /*pPlayer*/)
 {
 }
+
+void CObject::SetAlpha(u8 /*byAlpha*/, u32 /*dwFadeMs*/)
+{
+}
+
+void CObject::SetFlag(u8 /*byBit*/, bool /*bOn*/)
+{
+}
+
+void CObject::SetFlags(u8 /*byFlags*/)
+{
+}
+
+void CObject::SetWorld(u16 /*wWorld*/)
+{
+}
+
+void CObject::SendAlpha(CPlayer* /*pPlayer*/, u32 /*dwFadeMs*/) const
+{
+}
+
+void CObject::SendFlags(CPlayer* /*pPlayer*/) const
+{
+}
+
+void CObject::SendRotate(CPlayer* /*pPlayer*/) const
+{
+}
+
+void CObject::SendMove(CPlayer* /*pPlayer*/) const
+{
+}
+
+void CObject::SendRotation(CPlayer* /*pPlayer*/) const
+{
+}
+
+void CObject::SendPosition(CPlayer* /*pPlayer*/) const
+{
+}
+
+u32 CObject::GetTickCount() const
+{
+    return m_pPool ? m_pPool->GetTickCount() : 0;
+}
