@@ -7,11 +7,14 @@
 // rounds and the median of each figure closes the report.
 // With drivers or vehicles asked for, the game server is measured twice instead: as it is, and with
 // the vehicles standing in the world (the first of them in the cluster) and the first bots driving
-// them. Both runs also read the server's performance reports (one each 30 s) for the vehicle pass and
-// the vehicle proximity checks; a report counts once its whole span lies inside the window, so give
-// such runs a window of more than 60 s.
+// them. Objects, pickups and checkpoints asked for do the same: the second run has them lying over the
+// bots' circle, some of the objects moving all the time. Both runs also read the server's performance
+// reports (one each 30 s) for the passes and the streamer's steps; a report counts once its whole span
+// lies inside the window, so give such runs a window of more than 60 s.
 // Usage: drux_bench_relay [bots, default 100] [cluster radius, default 50] [window seconds, default 10]
 //                         [rounds, default 3] [drivers, default 0] [vehicles, default 0]
+//                         [objects, default 0] [pickups, default 0] [checkpoints, default 0]
+//                         [moving objects, default 0]
 // With DRUX_RELAY_PERF set to a folder, perf records each server over its window into that folder.
 #include "BareServerProcess.h"
 #include "ProcStat.h"
@@ -41,21 +44,33 @@ constexpr long FRAME_SLEEP_US = 5000;
 constexpr int MAX_WINDOW_SECONDS = 120;
 constexpr int MAX_ROUNDS = 10;
 constexpr int MAX_VEHICLES = 1000;
+constexpr int MAX_OBJECTS = 3000;
+constexpr int MAX_PICKUPS = 2000;
+constexpr int MAX_CHECKPOINTS = 2000;
 const char* const PERF_LINE = "[benchvehicles] perf";
 // The performance report's slots this benchmark prints, by their place in the report.
 constexpr int PERF_SLOTS = 8;
 const char* const PERF_SLOT_NAMES[PERF_SLOTS] = {"streaming",         "vehicle proximity", "players",
                                                  "vehicles",          "pickups",           "objects",
                                                  "packets",           "plugin frame"};
+constexpr int PERF_SLOT_STREAMING = 0;
 constexpr int PERF_SLOT_PROXIMITY = 1;
 constexpr int PERF_SLOT_VEHICLES = 3;
+constexpr int PERF_SLOT_PICKUPS = 4;
+constexpr int PERF_SLOT_OBJECTS = 5;
 constexpr double PERF_REPORT_SECONDS = 30.0;
 
 /// What stands in the world and who drives for one run of the game server.
-struct SVehicleSetup
+struct SWorldSetup
 {
     int nVehicles = 0;
     int nDrivers = 0;
+    int nObjects = 0;
+    int nPickups = 0;
+    int nCheckpoints = 0;
+    int nMoving = 0; // of the objects
+    bool HasVehicles() const { return nVehicles > 0 || nDrivers > 0; }
+    bool HasEntities() const { return nObjects > 0 || nPickups > 0 || nCheckpoints > 0; }
 };
 
 struct SCaseResult
@@ -247,20 +262,31 @@ SCaseResult MeasureBare(const char* szName, const char* szMode, const std::strin
     return Measure(szName, szMode + strRound, bare.Pid(), wPort, false, config, nSeconds);
 }
 
-// The game server with the benchmark's plugin: the vehicles of the setup, the first as many as drive
-// in the cluster, and its performance reports logged.
+// The game server with the benchmark's plugins: the vehicles of the setup, the first as many as drive
+// in the cluster, and its performance reports logged; with bEntities also the second plugin with the
+// setup's objects, pickups and checkpoints over the bots' circle.
 SCaseResult MeasureServer(const std::string& strName, const std::string& strFile, const SSwarmConfig& config,
-                          int nSeconds, const SVehicleSetup& setup)
+                          int nSeconds, const SWorldSetup& setup, bool bEntities)
 {
     CServerProcess server;
     ServerOptions opts;
-    opts.strServerCfg = "maxplayers 100\nbindhost 127.0.0.1\nplugins benchvehicles\n";
+    opts.strServerCfg = std::string("maxplayers 100\nbindhost 127.0.0.1\nplugins benchvehicles") +
+                        (bEntities ? " benchentities\n" : "\n");
     opts.copies.emplace_back("plugins/benchvehicles.so", DRUX_BENCH_VEHICLES_PLUGIN);
     char szCentre[96];
     snprintf(szCentre, sizeof(szCentre), "%.3f %.3f %.3f", config.fCentreX, config.fCentreY, config.fCentreZ);
+    const std::string strPlace = std::string("\ncentre ") + szCentre + "\nradius " + std::to_string(config.fRadius) + "\n";
     opts.files.emplace_back("benchvehicles.cfg", "vehicles " + std::to_string(setup.nVehicles) + "\nnear " +
-                                                     std::to_string(setup.nDrivers) + "\ncentre " + szCentre +
-                                                     "\nradius " + std::to_string(config.fRadius) + "\n");
+                                                     std::to_string(setup.nDrivers) + strPlace);
+    if (bEntities)
+    {
+        opts.copies.emplace_back("plugins/benchentities.so", DRUX_BENCH_ENTITIES_PLUGIN);
+        opts.files.emplace_back("benchentities.cfg",
+                                "objects " + std::to_string(setup.nObjects) + "\npickups " +
+                                    std::to_string(setup.nPickups) + "\ncheckpoints " +
+                                    std::to_string(setup.nCheckpoints) + "\nmoving " +
+                                    std::to_string(setup.nMoving) + strPlace);
+    }
     SCaseResult failed;
     failed.strName = strName;
     if (!server.StartAndWait(opts))
@@ -272,6 +298,14 @@ SCaseResult MeasureServer(const std::string& strName, const std::string& strFile
     if (!server.WaitForLine(strCreated, ENTER_TIMEOUT_MS))
     {
         fprintf(stderr, "the plugin did not create the %d vehicles\n", setup.nVehicles);
+        return failed;
+    }
+    const std::string strEntities = "[benchentities] created " + std::to_string(setup.nObjects) + " " +
+                                    std::to_string(setup.nPickups) + " " + std::to_string(setup.nCheckpoints);
+    if (bEntities && !server.WaitForLine(strEntities, ENTER_TIMEOUT_MS))
+    {
+        fprintf(stderr, "the plugin did not create the %d objects, %d pickups and %d checkpoints:\n%s\n",
+                setup.nObjects, setup.nPickups, setup.nCheckpoints, server.Output().c_str());
         return failed;
     }
     SSwarmConfig withDrivers = config;
@@ -333,15 +367,16 @@ struct SCaseSummary
     double dCpuPerRelayedUs = 0, dRelayedPerSecond = 0, dLatencyP50 = 0, dLatencyP99 = 0;
     double dFrameP50 = 0, dFrameP99 = 0, dFrameMax = 0, dRssMib = 0;
     double dSendersHeard = 0;
-    double dVehiclePassUs = -1, dProximityUs = -1; // per second, from the performance reports
-    double dVehiclePassFrameUs = -1, dProximityFrameUs = -1; // per frame
+    // Each performance slot per second and per frame; -1 without a report.
+    double adPerfUs[PERF_SLOTS] = {-1, -1, -1, -1, -1, -1, -1, -1};
+    double adPerfFrameUs[PERF_SLOTS] = {-1, -1, -1, -1, -1, -1, -1, -1};
 };
 
 SCaseSummary Summarise(const std::vector<SCaseResult>& rounds)
 {
     SCaseSummary summary;
-    std::vector<double> cpu, relayed, p50, p99, f50, f99, fmax, rss, heard, vehicles, proximity, vehiclesFrame,
-        proximityFrame;
+    std::vector<double> cpu, relayed, p50, p99, f50, f99, fmax, rss, heard;
+    std::vector<double> perSecond[PERF_SLOTS], perFrame[PERF_SLOTS];
     for (const SCaseResult& r : rounds)
     {
         summary.strName = r.strName;
@@ -357,12 +392,10 @@ SCaseSummary Summarise(const std::vector<SCaseResult>& rounds)
         fmax.push_back(r.nFrameMax / 1e6);
         rss.push_back(r.nRssKib / 1024.0);
         heard.push_back(r.dSendersHeard);
-        if (r.PerfUsPerFrame(PERF_SLOT_VEHICLES) >= 0)
+        for (int i = 0; i < PERF_SLOTS && r.PerfUsPerFrame(i) >= 0; ++i)
         {
-            vehicles.push_back(r.PerfUsPerSecond(PERF_SLOT_VEHICLES));
-            proximity.push_back(r.PerfUsPerSecond(PERF_SLOT_PROXIMITY));
-            vehiclesFrame.push_back(r.PerfUsPerFrame(PERF_SLOT_VEHICLES));
-            proximityFrame.push_back(r.PerfUsPerFrame(PERF_SLOT_PROXIMITY));
+            perSecond[i].push_back(r.PerfUsPerSecond(i));
+            perFrame[i].push_back(r.PerfUsPerFrame(i));
         }
     }
     summary.dCpuPerRelayedUs = Median(cpu);
@@ -374,12 +407,12 @@ SCaseSummary Summarise(const std::vector<SCaseResult>& rounds)
     summary.dFrameMax = Median(fmax);
     summary.dRssMib = Median(rss);
     summary.dSendersHeard = Median(heard);
-    if (!vehicles.empty())
+    for (int i = 0; i < PERF_SLOTS; ++i)
     {
-        summary.dVehiclePassUs = Median(vehicles);
-        summary.dProximityUs = Median(proximity);
-        summary.dVehiclePassFrameUs = Median(vehiclesFrame);
-        summary.dProximityFrameUs = Median(proximityFrame);
+        if (perSecond[i].empty())
+            continue;
+        summary.adPerfUs[i] = Median(perSecond[i]);
+        summary.adPerfFrameUs[i] = Median(perFrame[i]);
     }
     return summary;
 }
@@ -392,7 +425,8 @@ void PrintSummary(const std::vector<SCaseSummary>& cases, int nRounds)
     for (const SCaseSummary& c : cases)
         printf("   %-36s %6d %9.3f us %11.0f %7.2f/%6.2f ms %6.2f/%5.2f/%5.2f ms %4.1f MiB %11.0f/%6.0f\n",
                c.strName.c_str(), c.nRounds, c.dCpuPerRelayedUs, c.dRelayedPerSecond, c.dLatencyP50, c.dLatencyP99,
-               c.dFrameP50, c.dFrameP99, c.dFrameMax, c.dRssMib, c.dVehiclePassUs, c.dProximityUs);
+               c.dFrameP50, c.dFrameP99, c.dFrameMax, c.dRssMib, c.adPerfUs[PERF_SLOT_VEHICLES],
+               c.adPerfUs[PERF_SLOT_PROXIMITY]);
 }
 
 // The last summary is the game server's; the ones before it the bare relays'.
@@ -418,24 +452,56 @@ void PrintGoals(const std::vector<SCaseSummary>& cases, int nBots)
                "the CPU ratios compare like with like only when every bot hears every other\n",
                server.dSendersHeard, nBots - 1);
 }
-// The two game server runs of the vehicle mode side by side: without vehicles first, then with them.
-void PrintVehicleComparison(const std::vector<SCaseSummary>& cases)
+/// A performance slot of both runs: per second and per frame, with, then without.
+void PrintSlotPair(const char* szWhat, int nSlot, const SCaseSummary& with, const SCaseSummary& plain)
 {
-    printf("\n== with vehicles beside without\n");
+    printf("%s (slot %d) %.0f us per second (%.1f per frame) beside %.0f (%.1f)", szWhat, nSlot, with.adPerfUs[nSlot],
+           with.adPerfFrameUs[nSlot], plain.adPerfUs[nSlot], plain.adPerfFrameUs[nSlot]);
+}
+
+// The two game server runs of the vehicle or entity mode side by side: without them first, then with.
+void PrintWorldComparison(const std::vector<SCaseSummary>& cases, const SWorldSetup& setup)
+{
+    const char* szWhat = setup.HasVehicles() ? (setup.HasEntities() ? "vehicles and entities" : "vehicles")
+                                             : "the entities";
+    printf("\n== with %s beside without\n", szWhat);
     const SCaseSummary& plain = cases[0];
-    const SCaseSummary& vehicles = cases[1];
-    if (plain.nRounds == 0 || vehicles.nRounds == 0)
+    const SCaseSummary& with = cases[1];
+    if (plain.nRounds == 0 || with.nRounds == 0)
     {
         printf("   a run has no figures\n");
         return;
     }
-    printf("   frame work p50/p99/max: %.2f/%.2f/%.2f ms beside %.2f/%.2f/%.2f ms\n", vehicles.dFrameP50,
-           vehicles.dFrameP99, vehicles.dFrameMax, plain.dFrameP50, plain.dFrameP99, plain.dFrameMax);
-    printf("   vehicle pass (slot 3) %.0f us per second (%.1f per frame) beside %.0f (%.1f); vehicle proximity (slot 1) "
-           "%.0f us per second (%.1f per frame) beside %.0f (%.1f)\n",
-           vehicles.dVehiclePassUs, vehicles.dVehiclePassFrameUs, plain.dVehiclePassUs, plain.dVehiclePassFrameUs,
-           vehicles.dProximityUs, vehicles.dProximityFrameUs, plain.dProximityUs, plain.dProximityFrameUs);
-    printf("   resident memory %.1f MiB beside %.1f MiB\n", vehicles.dRssMib, plain.dRssMib);
+    printf("   frame work p50/p99/max: %.2f/%.2f/%.2f ms beside %.2f/%.2f/%.2f ms\n", with.dFrameP50, with.dFrameP99,
+           with.dFrameMax, plain.dFrameP50, plain.dFrameP99, plain.dFrameMax);
+    if (setup.HasVehicles())
+    {
+        PrintSlotPair("   vehicle pass", PERF_SLOT_VEHICLES, with, plain);
+        PrintSlotPair("; vehicle proximity", PERF_SLOT_PROXIMITY, with, plain);
+        printf("\n");
+    }
+    if (setup.HasEntities())
+    {
+        PrintSlotPair("   object pass", PERF_SLOT_OBJECTS, with, plain);
+        PrintSlotPair("; pickup pass", PERF_SLOT_PICKUPS, with, plain);
+        printf("\n");
+        PrintSlotPair("   streaming", PERF_SLOT_STREAMING, with, plain);
+        printf("\n");
+    }
+    printf("   resident memory %.1f MiB beside %.1f MiB\n", with.dRssMib, plain.dRssMib);
+}
+
+/// The second run's name: what stands in its world.
+std::string WorldName(const SWorldSetup& setup)
+{
+    std::string strName = "game server";
+    if (setup.HasVehicles())
+        strName += ", " + std::to_string(setup.nVehicles) + " vehicles, " + std::to_string(setup.nDrivers) + " driving";
+    if (setup.HasEntities())
+        strName += ", " + std::to_string(setup.nObjects) + " objects (" + std::to_string(setup.nMoving) +
+                   " moving), " + std::to_string(setup.nPickups) + " pickups, " + std::to_string(setup.nCheckpoints) +
+                   " checkpoints";
+    return strName;
 }
 } // namespace
 
@@ -446,21 +512,30 @@ int main(int argc, char** argv)
     config.fRadius = argc > 2 ? (f32)atof(argv[2]) : 50.0f;
     const int nSeconds = argc > 3 ? atoi(argv[3]) : 10;
     const int nRounds = argc > 4 ? atoi(argv[4]) : 3;
-    SVehicleSetup setup;
+    SWorldSetup setup;
     setup.nDrivers = argc > 5 ? atoi(argv[5]) : 0;
     setup.nVehicles = argc > 6 ? atoi(argv[6]) : setup.nDrivers;
+    setup.nObjects = argc > 7 ? atoi(argv[7]) : 0;
+    setup.nPickups = argc > 8 ? atoi(argv[8]) : 0;
+    setup.nCheckpoints = argc > 9 ? atoi(argv[9]) : 0;
+    setup.nMoving = argc > 10 ? atoi(argv[10]) : 0;
     if (config.nBots < 2 || config.nBots > 100 || !(config.fRadius >= 0.0f && config.fRadius <= 3000.0f) ||
         nSeconds < 1 || nSeconds > MAX_WINDOW_SECONDS || nRounds < 1 || nRounds > MAX_ROUNDS ||
         setup.nDrivers < 0 || setup.nDrivers > config.nBots || setup.nVehicles < setup.nDrivers ||
-        setup.nVehicles > MAX_VEHICLES)
+        setup.nVehicles > MAX_VEHICLES || setup.nObjects < 0 || setup.nObjects > MAX_OBJECTS || setup.nPickups < 0 ||
+        setup.nPickups > MAX_PICKUPS || setup.nCheckpoints < 0 || setup.nCheckpoints > MAX_CHECKPOINTS ||
+        setup.nMoving < 0 || setup.nMoving > setup.nObjects)
     {
         fprintf(stderr,
                 "usage: %s [bots 2-100] [cluster radius 0-3000] [window seconds 1-%d] [rounds 1-%d] "
-                "[drivers 0-bots] [vehicles drivers-%d]\n",
-                argv[0], MAX_WINDOW_SECONDS, MAX_ROUNDS, MAX_VEHICLES);
+                "[drivers 0-bots] [vehicles drivers-%d] [objects 0-%d] [pickups 0-%d] [checkpoints 0-%d] "
+                "[moving objects 0-objects]\n",
+                argv[0], MAX_WINDOW_SECONDS, MAX_ROUNDS, MAX_VEHICLES, MAX_OBJECTS, MAX_PICKUPS, MAX_CHECKPOINTS);
         return 2;
     }
-    const bool bVehicleMode = setup.nDrivers > 0 || setup.nVehicles > 0;
+    const bool bVehicleMode = setup.HasVehicles();
+    const bool bEntityMode = setup.HasEntities();
+    const bool bWorldMode = bVehicleMode || bEntityMode;
     printf("relay benchmark: %d bots, %d Hz on-foot sync, cluster radius %.0f around (%.1f, %.1f, %.1f), "
            "%d s window per server, %d round(s)\n",
            config.nBots, config.nSyncHz, config.fRadius, config.fCentreX, config.fCentreY, config.fCentreZ, nSeconds,
@@ -468,31 +543,37 @@ int main(int argc, char** argv)
     if (bVehicleMode)
         printf("vehicle mode: the game server without vehicles, then with %d vehicles and %d bots driving\n",
                setup.nVehicles, setup.nDrivers);
+    if (bEntityMode)
+        printf("entity mode: the game server with empty pools, then with %d objects (%d of them moving), %d pickups "
+               "and %d checkpoints over the bots' circle\n",
+               setup.nObjects, setup.nMoving, setup.nPickups, setup.nCheckpoints);
     fflush(stdout);
 
-    // Broadcast, one send per receiver, game server; or in the vehicle mode the game server without
-    // and with vehicles.
-    std::vector<std::vector<SCaseResult>> rounds(bVehicleMode ? 2 : 3);
-    const std::string strWithVehicles = "game server, " + std::to_string(setup.nVehicles) + " vehicles, " +
-                                        std::to_string(setup.nDrivers) + " driving";
+    // Broadcast, one send per receiver, game server; or in the vehicle and entity modes the game server
+    // without and with what they put into the world.
+    std::vector<std::vector<SCaseResult>> rounds(bWorldMode ? 2 : 3);
+    const std::string strWithWorld = WorldName(setup);
+    const std::string strWorldFile = bEntityMode ? "server-entities" : "server-vehicles";
     bool bAllIn = true;
     for (int nRound = 1; nRound <= nRounds; ++nRound)
     {
         printf("\n######## round %d of %d\n", nRound, nRounds);
         fflush(stdout); // the bare servers' start-up lines share this output
         const std::string strRound = "-" + std::to_string(nRound);
-        if (bVehicleMode)
+        if (bWorldMode)
         {
-            rounds[0].push_back(MeasureServer("game server", "server" + strRound, config, nSeconds, SVehicleSetup{}));
+            rounds[0].push_back(
+                MeasureServer("game server", "server" + strRound, config, nSeconds, SWorldSetup{}, bEntityMode));
             rounds[1].push_back(
-                MeasureServer(strWithVehicles, "server-vehicles" + strRound, config, nSeconds, setup));
+                MeasureServer(strWithWorld, strWorldFile + strRound, config, nSeconds, setup, bEntityMode));
         }
         else
         {
             rounds[0].push_back(MeasureBare("bare relay (broadcast)", "relay", strRound, config, nSeconds));
             rounds[1].push_back(
                 MeasureBare("bare relay (one send per receiver)", "relay-each", strRound, config, nSeconds));
-            rounds[2].push_back(MeasureServer("game server", "server" + strRound, config, nSeconds, SVehicleSetup{}));
+            rounds[2].push_back(
+                MeasureServer("game server", "server" + strRound, config, nSeconds, SWorldSetup{}, false));
         }
         for (const auto& results : rounds)
         {
@@ -505,8 +586,8 @@ int main(int argc, char** argv)
     for (const auto& results : rounds)
         summaries.push_back(Summarise(results));
     PrintSummary(summaries, nRounds);
-    if (bVehicleMode)
-        PrintVehicleComparison(summaries);
+    if (bWorldMode)
+        PrintWorldComparison(summaries, setup);
     else
         PrintGoals(summaries, config.nBots);
     return bAllIn ? 0 : 1;

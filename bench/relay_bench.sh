@@ -6,10 +6,13 @@
 # servers are measured in turn (default 3). A fifth and sixth, the bots that drive and the vehicles
 # standing in the world (default 0 and as many as drive), measure the game server without and with
 # them instead; give those runs a window over 60 s, so a whole performance report falls inside it.
+# A seventh to tenth, the objects, pickups, checkpoints and moving objects (default 0), measure it
+# with empty pools and then with those lying over the bots' circle (also with a window over 60 s), e.g.
+#   bench/relay_bench.sh 100 50 70 3 0 0 3000 2000 2000 300
 # Nothing here runs in CI.
 set -euo pipefail
 TOP=$(cd "$(dirname "$0")/.." && pwd)
 BUILD_DIR=${BUILD_DIR:-$TOP/build}
 cmake -S "$TOP" -B "$BUILD_DIR" -G Ninja -DDRUX_BUILD_TESTS=ON -DDRUX_BUILD_BENCH=ON >/dev/null
-cmake --build "$BUILD_DIR" --parallel "${JOBS:-4}" --target drux-server drux_bench_bare_server drux_bench_relay benchvehicles
+cmake --build "$BUILD_DIR" --parallel "${JOBS:-4}" --target drux-server drux_bench_bare_server drux_bench_relay benchvehicles benchentities
 exec "$BUILD_DIR/bench/drux_bench_relay" "$@"

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the fuzz tree (clang, libFuzzer, ASan and UBSan) and runs a target for the given seconds:
 #   scripts/fuzz.sh TARGET SECONDS      (TARGET: reliability, offline, query, message, join, handlers,
-#                                        config, banlist, store, content, sync, vehicles)
+#                                        config, banlist, store, content, sync, vehicles,
+#                                        entityreports)
 #   scripts/fuzz.sh all SECONDS
 # Each run first replays every input of fuzz/corpus/TARGET/ (the seeds and the regression inputs),
 # then fuzzes from them. New inputs go to the build folder's corpus/TARGET/; a crash, leak or
@@ -11,7 +12,7 @@
 set -euo pipefail
 TOP=$(cd "$(dirname "$0")/.." && pwd)
 BUILD_DIR=${FUZZ_BUILD_DIR:-$TOP/build-fuzz}
-TARGETS=(reliability offline query message join handlers config banlist store content sync vehicles)
+TARGETS=(reliability offline query message join handlers config banlist store content sync vehicles entityreports)
 # An input slower than this is a fault (the library once walked millions of ack numbers).
 TIMEOUT_S=5
 MAX_LEN=8192
