@@ -13,6 +13,7 @@
 class CObjectPool;
 class CPlayer;
 class CSpatialGrid;
+class CStreamer;
 
 constexpr i32 OBJECT_SLOTS = 3000;
 
@@ -99,6 +100,12 @@ public:
     void SendMove(CPlayer* pPlayer) const;
     void SendRotation(CPlayer* pPlayer) const;
     void SendPosition(CPlayer* pPlayer) const;
+
+    // Reaching the viewers (Object.cpp), for the setters of both files.
+    /// Calls the single-receiver writer for every player that has the object streamed in.
+    void SendToViewers(void (CObject::*pfnSend)(CPlayer*) const);
+    /// The streamer the object is shown through; null outside a world.
+    CStreamer* GetStreamer() const;
 
     /// The frame tick (0 outside a world).
     u32 GetTickCount() const;
