@@ -14,20 +14,6 @@ namespace
 // A moving object's stored position (and its grid cell) follows it in steps of a little over this.
 constexpr u32 OBJECT_MOVE_STEP_MS = 300;
 
-/// The streamer's adapter for one single-receiver writer; the context is the object.
-template <void (CObject::*pfnSend)(CPlayer*) const>
-void SendToViewer(CPlayer* pReceiver, IStreamedEntity* /*pEntity*/, void* pContext)
-{
-    (static_cast<const CObject*>(pContext)->*pfnSend)(pReceiver);
-}
-
-void ForEachViewer(CObject* pObject, StreamerEntityCallback pfnAdapter)
-{
-    CStreamer* pStreamer = pObject->GetPool() ? pObject->GetPool()->GetStreamer() : nullptr;
-    if (pStreamer)
-        pStreamer->ForEachPlayerStreamingObject(static_cast<IStreamedObject*>(pObject), pfnAdapter, pObject);
-}
-
 /// now lies strictly before the end (a move's or rotation's end is at most 2^31 - 1 ms ahead).
 bool IsBeforeEnd(u32 dwNow, u32 dwEnd)
 {
@@ -142,9 +128,9 @@ void CObject::SetPosition(f32 x, f32 y, f32 z)
     ClampToWorldBox(m_vecPosition);
     RefileInGrid();
     UpdatePoolWork();
-    if (CStreamer* pStreamer = m_pPool ? m_pPool->GetStreamer() : nullptr)
+    if (CStreamer* pStreamer = GetStreamer())
         pStreamer->UpdateObject(this);
-    ForEachViewer(this, &SendToViewer<&CObject::SendPosition>);
+    SendToViewers(&CObject::SendPosition);
 }
 
 void CObject::MoveTo(f32 x, f32 y, f32 z, i32 nDuration)
@@ -163,7 +149,7 @@ void CObject::MoveTo(f32 x, f32 y, f32 z, i32 nDuration)
         return;
     }
     UpdatePoolWork();
-    ForEachViewer(this, &SendToViewer<&CObject::SendMove>);
+    SendToViewers(&CObject::SendMove);
 }
 
 // During a move the offset adds to the earlier target, so offsets given in a row add up.
@@ -184,7 +170,7 @@ void CObject::SetRotation(f32 x, f32 y, f32 z, f32 w)
     m_dwRotateStart = m_dwRotateEnd = m_dwRotateLast = 0;
     m_quatRotation = CQuaternion(x, y, z, w);
     UpdatePoolWork();
-    ForEachViewer(this, &SendToViewer<&CObject::SendRotation>);
+    SendToViewers(&CObject::SendRotation);
 }
 
 void CObject::RotateTo(f32 x, f32 y, f32 z, f32 w, i32 nDuration)
@@ -202,7 +188,7 @@ void CObject::RotateTo(f32 x, f32 y, f32 z, f32 w, i32 nDuration)
         return;
     }
     UpdatePoolWork();
-    ForEachViewer(this, &SendToViewer<&CObject::SendRotate>);
+    SendToViewers(&CObject::SendRotate);
 }
 
 // The turn is applied after the earlier target during a rotation, so turns given in a row add up.
