@@ -13,6 +13,7 @@
 class CObjectPool;
 class CPlayer;
 class CSpatialGrid;
+class CStreamer;
 
 constexpr i32 OBJECT_SLOTS = 3000;
 
@@ -54,8 +55,9 @@ public:
     u32 GetRotateEnd() const { return m_dwRotateEnd; }
     u32 GetRotateLast() const { return m_dwRotateLast; }
     const CQuaternion& GetRotateTarget() const { return m_quatRotateTo; }
-    bool IsMoving() const { return m_dwMoveLast < m_dwMoveEnd; }
-    bool IsRotating() const { return m_dwRotateLast < m_dwRotateEnd; }
+    // In progress while the last update lies before the end, also across the tick's wrap.
+    bool IsMoving() const { return (i32)(m_dwMoveEnd - m_dwMoveLast) > 0; }
+    bool IsRotating() const { return (i32)(m_dwRotateEnd - m_dwRotateLast) > 0; }
 
     // Movement (ObjectMotion.cpp); a duration below 0 counts as 0, which places the object at once.
     void SetPosition(f32 x, f32 y, f32 z);
@@ -69,6 +71,14 @@ public:
     void RotateByEuler(f32 x, f32 y, f32 z, i32 nDuration);
     /// Once per frame from the pool (ObjectMotion.cpp).
     void Process();
+
+private:
+    // Motion upkeep (ObjectMotion.cpp): the grid cell of the stored position, and the pool's work
+    // mark while a move or a rotation is in progress.
+    void RefileInGrid();
+    void UpdatePoolWork();
+
+public:
 
     // Appearance and world (Object.cpp).
     void SetAlpha(u8 byAlpha, u32 dwFadeMs);
@@ -90,6 +100,12 @@ public:
     void SendMove(CPlayer* pPlayer) const;
     void SendRotation(CPlayer* pPlayer) const;
     void SendPosition(CPlayer* pPlayer) const;
+
+    // Reaching the viewers (Object.cpp), for the setters of both files.
+    /// Calls the single-receiver writer for every player that has the object streamed in.
+    void SendToViewers(void (CObject::*pfnSend)(CPlayer*) const);
+    /// The streamer the object is shown through; null outside a world.
+    CStreamer* GetStreamer() const;
 
     /// The frame tick (0 outside a world).
     u32 GetTickCount() const;
