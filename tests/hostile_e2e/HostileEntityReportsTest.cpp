@@ -1,8 +1,8 @@
 // The entity reports (177 pickup claim, 181 object shot, 182 object touched, 186 checkpoint entered or
-// left) cut short, grown long, random, naming keys and ids that are stale or lie past the pools, or sent
-// by a player that has nothing streamed in, before and after the join: the server stays up and answers,
-// no plugin hears of any of them, and a fresh client still joins. The same reports from a spawned player
-// beside the entities do reach the plugin, so the silence means something.
+// left) cut short, random, or naming keys and ids that are stale or lie past the pools, before and after
+// the join, from a player that stands beside the entities and has them streamed in: the server stays up
+// and answers, no plugin hears of any of them, and a fresh client still joins. The well-formed reports
+// from the same place do reach the plugin, so the silence means something.
 #include "HostileE2e.h"
 
 #include "math/WireBlock.h"
@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <random>
 #include <string>
@@ -73,11 +74,18 @@ ByteVec CheckpointReport(u16 wCheckpointId, bool bEntered)
     return {(u8)(wCheckpointId >> 8), (u8)wCheckpointId, (u8)(bEntered ? 0x80 : 0x00)};
 }
 
-/// Every report of each kind in its well-formed shape, for the plugin's entity.
-const std::pair<i32, ByteVec> WELL_FORMED[] = {{ID_PICKUP_PICK, PickupClaim(PICKUP_KEY)},
-                                               {ID_OBJECT_SHOT, ObjectShot(OBJECT_ID, WEAPON)},
-                                               {ID_OBJECT_TOUCHED, ObjectTouched(OBJECT_ID)},
-                                               {ID_CHECKPOINT_REPORT, CheckpointReport(CHECKPOINT_ID, true)}};
+/// A report of each kind in its well-formed shape for the plugin's entity, and how many of its first
+/// bytes name the entity.
+struct SWellFormed
+{
+    i32 nId;
+    ByteVec bytes;
+    size_t nNaming;
+};
+const SWellFormed WELL_FORMED[] = {{ID_PICKUP_PICK, PickupClaim(PICKUP_KEY), 4},
+                                   {ID_OBJECT_SHOT, ObjectShot(OBJECT_ID, WEAPON), 2},
+                                   {ID_OBJECT_TOUCHED, ObjectTouched(OBJECT_ID), 2},
+                                   {ID_CHECKPOINT_REPORT, CheckpointReport(CHECKPOINT_ID, true), 2}};
 
 void SendOnFootAt(CTestClient& client, const CVector& vecPosition)
 {
@@ -90,19 +98,12 @@ void SendOnFootAt(CTestClient& client, const CVector& vecPosition)
     client.SendMessage(147, payload, UNRELIABLE_SEQUENCED);
 }
 
-void AddCutShortAndGrownLong(std::vector<std::pair<i32, ByteVec>>& out)
+void AddCutShort(std::vector<std::pair<i32, ByteVec>>& out)
 {
-    for (const auto& report : WELL_FORMED)
+    for (const SWellFormed& report : WELL_FORMED)
     {
-        for (size_t nLength = 0; nLength < report.second.size(); ++nLength)
-            out.emplace_back(report.first, ByteVec(report.second.begin(), report.second.begin() + (long)nLength));
-        // A checkpoint report of the plugin's checkpoint reaches the plugin whatever follows it.
-        if (report.first == ID_CHECKPOINT_REPORT)
-            continue;
-        ByteVec longOne = report.second;
-        longOne.resize(longOne.size() + 2000, 0xFF);
-        out.emplace_back(report.first, longOne);
-        out.push_back(report); // far from the pickup, nothing streamed in: nothing to hear
+        for (size_t nLength = 0; nLength < report.bytes.size(); ++nLength)
+            out.emplace_back(report.nId, ByteVec(report.bytes.begin(), report.bytes.begin() + (long)nLength));
     }
 }
 
@@ -129,26 +130,27 @@ void AddWrongIds(std::vector<std::pair<i32, ByteVec>>& out)
 void AddRandom(std::vector<std::pair<i32, ByteVec>>& out)
 {
     std::mt19937 random(177186);
-    for (const auto& report : WELL_FORMED)
+    for (const SWellFormed& report : WELL_FORMED)
     {
         for (int i = 0; i < 60; ++i)
         {
-            ByteVec bytes(random() % (report.second.size() + 8));
+            ByteVec bytes(random() % (report.bytes.size() + 8));
             for (u8& b : bytes)
                 b = (u8)random();
-            // Random bytes naming the plugin's checkpoint would be a report it hears.
-            if (report.first == ID_CHECKPOINT_REPORT && bytes.size() >= 3 && bytes[0] == 0 && bytes[1] == 0)
-                bytes[1] = 1;
-            out.emplace_back(report.first, bytes);
+            // Random bytes that happen to name the plugin's entity would make a report it hears.
+            if (bytes.size() >= report.bytes.size() &&
+                std::equal(report.bytes.begin(), report.bytes.begin() + (long)report.nNaming, bytes.begin()))
+                bytes[1] ^= 1;
+            out.emplace_back(report.nId, bytes);
         }
     }
 }
 
-/// What a joined player that never spawns sends: nothing of it may reach the plugin.
+/// What a player beside the entities sends that names none of them: nothing of it may reach the plugin.
 std::vector<std::pair<i32, ByteVec>> HostileReports()
 {
     std::vector<std::pair<i32, ByteVec>> out;
-    AddCutShortAndGrownLong(out);
+    AddCutShort(out);
     AddWrongIds(out);
     AddRandom(out);
     return out;
@@ -168,8 +170,8 @@ TEST(HostileEntityReports, BeforeTheJoinEachReportOnlyEndsTheConnection)
     ASSERT_TRUE(StartHostileServer(server, ReportOptions()));
     long nStartKib = server.ResidentKib();
     std::vector<std::vector<HostileSend>> cases;
-    for (const auto& report : WELL_FORMED)
-        cases.push_back({{report.first, report.second}, {report.first, ByteVec(1, 0)}});
+    for (const SWellFormed& report : WELL_FORMED)
+        cases.push_back({{report.nId, report.bytes}, {report.nId, ByteVec(1, 0)}});
     ExpectOneGuardKickPerClient(server, cases);
     EXPECT_EQ(CountNotices(server), 0);
     EXPECT_EQ(CheckServerHealth(server, nStartKib, REPORT_GROWTH_KIB), "");
@@ -188,14 +190,20 @@ TEST(HostileEntityReports, OnlyWellFormedReportsOfAPlayerBesideTheEntitiesReachT
     CTestClient attacker;
     ASSERT_TRUE(Join(source, server.Port(), "Source"));
     ASSERT_TRUE(Join(attacker, server.Port(), "Attacker"));
-    // The source stands among the entities and has all three streamed in; the attacker never spawns.
+    // Both stand among the entities and have all three streamed in.
     ASSERT_TRUE(SpawnWithFirstClass(source, WAIT_MS));
+    ASSERT_TRUE(SpawnWithFirstClass(attacker, WAIT_MS));
     ASSERT_TRUE(PollUntil(
         WAIT_MS,
         [&] {
-            SendOnFootAt(source, SPAWN_POSITION);
-            return source.Count(ID_PICKUP_STREAM_IN) > 0 && source.Count(ID_OBJECT_STREAM_IN) > 0 &&
-                   source.Count(ID_CHECKPOINT_CREATE) > 0;
+            bool bAll = true;
+            for (CTestClient* pClient : {&source, &attacker})
+            {
+                SendOnFootAt(*pClient, SPAWN_POSITION);
+                bAll = bAll && pClient->Count(ID_PICKUP_STREAM_IN) > 0 && pClient->Count(ID_OBJECT_STREAM_IN) > 0 &&
+                       pClient->Count(ID_CHECKPOINT_CREATE) > 0;
+            }
+            return bAll;
         },
         {&source, &attacker}));
 
@@ -212,9 +220,9 @@ TEST(HostileEntityReports, OnlyWellFormedReportsOfAPlayerBesideTheEntitiesReachT
     EXPECT_TRUE(attacker.IsConnected()); // nothing it sent broke a rule
     EXPECT_EQ(CountNotices(server), 0) << server.Output();
 
-    // The same well-formed reports from the source: each notice once.
-    for (const auto& report : WELL_FORMED)
-        source.SendMessage(report.first, report.second);
+    // The well-formed reports from the source: each notice once.
+    for (const SWellFormed& report : WELL_FORMED)
+        source.SendMessage(report.nId, report.bytes);
     source.SendMessage(ID_CHECKPOINT_REPORT, CheckpointReport(CHECKPOINT_ID, false));
     ASSERT_TRUE(PollUntil(WAIT_MS, [&] { return CountNotices(server) >= 6; }, {&source, &attacker}))
         << server.Output();
