@@ -5,14 +5,14 @@
 // entities through the table, so claims name stale keys and reports name ids that were freed.
 //
 // Input: byte 0 puts the sender (slot: byte / 3 % 100) in a state (byte % 3: none, connecting, joined
-// with a player); byte 1 sets up the world: bit 0 spawns the sender beside the entities, bit 1 adds a
-// spawned second player, bit 2 makes the checkpoints the sender's own, bit 3 gives the pickups a respawn
-// time, bit 4 sets the objects moving, bits 5 to 7 make one to eight entities of each kind (pickups of a
-// weapon, money, health and armour in turn), and one more of each far from everybody. Then come
-// messages as in the sync target: an id byte (its value % 5 picks 177, 181, 182, 186 or a table action),
-// a length byte, a float byte and that many payload bytes. A table action's first payload byte picks
-// the action (% 6: delete a pickup, refresh one, delete an object, move one, delete a checkpoint,
-// create one of each kind), its second the entity (% 16).
+// with a player, who starts with health 60 and no armour); byte 1 sets up the world: bit 0 spawns the
+// sender beside the entities, bit 1 adds a spawned second player, bit 2 makes the checkpoints the
+// sender's own, bit 3 gives the pickups a respawn time, bit 4 sets the objects moving, bits 5 to 7 make
+// one to eight entities of each kind (pickups of a weapon, money, health and armour in turn), and one
+// more of each far from everybody. Then come messages as in the sync target: an id byte (its value % 5
+// picks 177, 181, 182, 186 or a table action), a length byte, a float byte and that many payload bytes.
+// A table action's first payload byte picks the action (% 6: delete a pickup, refresh one, delete an
+// object, move one, delete a checkpoint, create one of each kind), its second the entity (% 16).
 //
 // After each message and the passes: every pickup's key names its slot and every pickup and checkpoint
 // lies inside the world box, every object at a finite place, and no player's health or armour rose
@@ -89,6 +89,9 @@ void PrepareWorld(CFuzzServer& server, const PluginFuncs* f, u8 byState, u8 byWo
         pSender = JoinAndPlace(server, choice.nSenderSlot, "Sender", (byWorld & 1) != 0);
         if (!pSender)
             __builtin_trap();
+        // Room below the top, so health and armour pickups show whether they stop at it.
+        f->SetPlayerHealth(choice.nSenderSlot, 60.0f);
+        f->SetPlayerArmour(choice.nSenderSlot, 0.0f);
     }
     else if (byState == CONNECTION_CONNECTING)
         server.Core().StartJoinDeadline(choice.nSenderSlot);
