@@ -133,9 +133,15 @@ public:
         if (nCount == 0)
             return;
         i32 nIds[nSlots];
-        for (i32 i = 0; i < nCount; ++i)
-            nIds[i] = m_Work.GetAt(i);
-        SortNewestFirst(nIds, nCount);
+        // Sorting costs about count squared; past the pool's size, picking from the creation order is cheaper.
+        if (nCount * nCount > 2 * m_nOrderCount)
+            nCount = PickWorkNewestFirst(nIds);
+        else
+        {
+            for (i32 i = 0; i < nCount; ++i)
+                nIds[i] = m_Work.GetAt(i);
+            SortNewestFirst(nIds, nCount);
+        }
         for (i32 i = 0; i < nCount; ++i)
         {
             TEntity* pEntity = m_pSlots[nIds[i]];
@@ -249,6 +255,18 @@ private:
                 pIndices[j] = pIndices[j - 1];
             pIndices[j] = nIndex;
         }
+    }
+
+    /// The slot indices with work, newest first, from the creation order; returns how many.
+    i32 PickWorkNewestFirst(i32* pIndices) const
+    {
+        i32 nCount = 0;
+        for (i32 i = m_nOrderCount - 1; i >= 0; --i)
+        {
+            if (m_Work.Contains(m_anOrder[i]))
+                pIndices[nCount++] = m_anOrder[i];
+        }
+        return nCount;
     }
 
     /// Takes a released slot out of the creation order; releases are rare, passes are every frame.
