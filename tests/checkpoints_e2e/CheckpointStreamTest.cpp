@@ -29,6 +29,10 @@ TEST_F(CheckpointsE2E, ShownNearTheSpawnAndTakenAwayByDistanceWorldAndDeletion)
          {{228, CreateBytes(0, 1, -655.0f, 760.0f, 11.0f, kRed, 5.0f)}, {230, U16Bytes(0) + ThreeFloats(-655.0f, 760.0f, 11.0f)}});
     Step("world 0 2", "[checkpoints] world 0 2", {{229, U16Bytes(0)}});
     Step("world 0 1", "[checkpoints] world 0 1", {{228, CreateBytes(0, 1, -655.0f, 760.0f, 11.0f, kRed, 5.0f)}});
+    // The player's side: B in another world loses it, and has it again back in world 1.
+    Step("playerworld " + Slot(m_B) + " 2", "[checkpoints] playerworld 0 2", {}, {{229, U16Bytes(0)}});
+    Step("playerworld " + Slot(m_B) + " 1", "[checkpoints] playerworld 0 1", {},
+         {{228, CreateBytes(0, 1, -655.0f, 760.0f, 11.0f, kRed, 5.0f)}});
     Step("radius 0 7.5", "[checkpoints] radius 0", {{230, U16Bytes(0) + FloatBytes(7.5f)}});
     Step("colour 0 10 20 30 40", "[checkpoints] colour 0", {{231, U16Bytes(0) + ByteVec{10, 20, 30, 40}}});
     Step("delete 0", "[checkpoints] delete 0", {{229, U16Bytes(0)}});

@@ -85,6 +85,11 @@ const std::set<std::string> kBuiltSlots = {
     "ResetAllVehicleHandlings", "ExistsHandlingRule", "SetHandlingRule", "GetHandlingRule", "ResetHandlingRule",
     "ResetHandling", "ExistsInstHandlingRule", "SetInstHandlingRule", "GetInstHandlingRule",
     "ResetInstHandlingRule", "ResetInstHandling",
+    // checkpoints: 241 to 253
+    "CreateCheckpoint", "DeleteCheckpoint", "IsCheckpointStreamedForPlayer", "IsCheckpointSphere",
+    "SetCheckpointWorld", "GetCheckpointWorld", "SetCheckpointColour", "GetCheckpointColour",
+    "SetCheckpointPosition", "GetCheckpointPosition", "SetCheckpointRadius", "GetCheckpointRadius",
+    "GetCheckpointOwner",
 };
 
 // The six creating functions fail with -1; every other integer with 0.

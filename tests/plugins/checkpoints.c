@@ -87,6 +87,7 @@ static int Run(const TestCommand* c)
     int32_t id = ArgI32(c, 0);
     const TestNumberSetter aSetters[] = {
         {"world", s_pFuncs->SetCheckpointWorld, s_pFuncs->GetCheckpointWorld},
+        {"playerworld", s_pFuncs->SetPlayerWorld, s_pFuncs->GetPlayerWorld}, /* playerworld PLAYER WORLD */
     };
     if (RunTestNumberSetter(s_pFuncs, "checkpoints", aSetters, (int)(sizeof(aSetters) / sizeof(aSetters[0])), c))
         return 1;
