@@ -6,6 +6,21 @@ namespace
 {
 /// Below this distance (1 - dot) the spherical weights lose precision; blend linearly instead.
 constexpr float SLERP_LINEAR_THRESHOLD = 0.005f;
+
+float ClampUnit(float fValue)
+{
+    return fValue < -1.0f ? -1.0f : (fValue > 1.0f ? 1.0f : fValue);
+}
+
+CVector EulerOf(const CQuaternion& q, bool bClampSine)
+{
+    float fSine = 2.0f * (q.w * q.z + q.x * q.y);
+    CVector out;
+    out.x = WideAtan2(2.0f * (q.w * q.y - q.x * q.z), 1.0f - 2.0f * q.y * q.y - 2.0f * q.z * q.z);
+    out.y = WideAtan2(2.0f * (q.w * q.x - q.y * q.z), 1.0f - 2.0f * q.x * q.x - 2.0f * q.z * q.z);
+    out.z = WideAsin(bClampSine ? ClampUnit(fSine) : fSine);
+    return out;
+}
 } // namespace
 
 void CQuaternion::FromEuler(float ax, float ay, float az)
@@ -24,11 +39,12 @@ void CQuaternion::FromEuler(float ax, float ay, float az)
 
 CVector CQuaternion::ToEuler() const
 {
-    CVector out;
-    out.x = WideAtan2(2.0f * (w * y - x * z), 1.0f - 2.0f * y * y - 2.0f * z * z);
-    out.y = WideAtan2(2.0f * (w * x - y * z), 1.0f - 2.0f * x * x - 2.0f * z * z);
-    out.z = WideAsin(2.0f * (w * z + x * y));
-    return out;
+    return EulerOf(*this, false);
+}
+
+CVector CQuaternion::ToEulerClamped() const
+{
+    return EulerOf(*this, true);
 }
 
 void CQuaternion::Normalize()

@@ -37,6 +37,10 @@ public:
     /// not of unit length can give a result that is not a number.
     CVector ToEuler() const;
     void ToEulerInto(CVector& out) const { out = ToEuler(); }
+    /// The same angles with the arc sine's argument clamped to -1..1, so a rotation stored
+    /// unnormalised still reads as angles (objects).
+    CVector ToEulerClamped() const;
+    void ToEulerClampedInto(CVector& out) const { out = ToEulerClamped(); }
 
     static float Dot(const CQuaternion& a, const CQuaternion& b)
     {

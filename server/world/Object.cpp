@@ -165,13 +165,13 @@ void CObject::SendStreamIn(CPlayer* pPlayer)
     object.wModel = m_wModel;
     object.byAlpha = m_byAlpha;
     object.byFlags = m_byFlags;
-    if (m_dwMoveEnd > dwNow)
+    if (IsMoving())
     {
         object.byMotion |= OBJECT_MOTION_MOVE;
         object.dwMoveLeftMs = m_dwMoveEnd - dwNow;
         object.vecMoveTo = m_vecMoveTo;
     }
-    if (m_dwRotateEnd > dwNow)
+    if (IsRotating())
     {
         object.byMotion |= OBJECT_MOTION_ROTATE;
         object.dwRotateLeftMs = m_dwRotateEnd - dwNow;

@@ -55,8 +55,9 @@ public:
     u32 GetRotateEnd() const { return m_dwRotateEnd; }
     u32 GetRotateLast() const { return m_dwRotateLast; }
     const CQuaternion& GetRotateTarget() const { return m_quatRotateTo; }
-    bool IsMoving() const { return m_dwMoveLast < m_dwMoveEnd; }
-    bool IsRotating() const { return m_dwRotateLast < m_dwRotateEnd; }
+    // In progress while the last update lies before the end, also across the tick's wrap.
+    bool IsMoving() const { return (i32)(m_dwMoveEnd - m_dwMoveLast) > 0; }
+    bool IsRotating() const { return (i32)(m_dwRotateEnd - m_dwRotateLast) > 0; }
 
     // Movement (ObjectMotion.cpp); a duration below 0 counts as 0, which places the object at once.
     void SetPosition(f32 x, f32 y, f32 z);
@@ -70,6 +71,14 @@ public:
     void RotateByEuler(f32 x, f32 y, f32 z, i32 nDuration);
     /// Once per frame from the pool (ObjectMotion.cpp).
     void Process();
+
+private:
+    // Motion upkeep (ObjectMotion.cpp): the grid cell of the stored position, and the pool's work
+    // mark while a move or a rotation is in progress.
+    void RefileInGrid();
+    void UpdatePoolWork();
+
+public:
 
     // Appearance and world (Object.cpp).
     void SetAlpha(u8 byAlpha, u32 dwFadeMs);

@@ -23,8 +23,10 @@ i32 CObjectPool::Create(u16 wModel, u16 wWorld, f32 x, f32 y, f32 z, u8 byAlpha)
     return nId;
 }
 
+// Only the objects in the middle of a move or a rotation have anything to do; the others are not touched.
 void CObjectPool::Process()
 {
+    ForEachWithWork([](CObject* pObject) { pObject->Process(); });
 }
 
 void CObjectPool::NotifyDeleted(i32 nId) const
