@@ -50,8 +50,10 @@ TEST_F(ObjectsE2E, ReportsReachThePluginOnlyForAnObjectTheSenderStreams)
         SCOPED_TRACE(c.szName);
         ObjectPlayer& sender = c.bFromB ? m_B : m_A;
         const int nBefore = CountEvents("");
+        const std::string strEvent = WithSlot(c.strEvent, Slot(sender));
+        const int nSeen = strEvent.empty() ? 0 : CountEvents(strEvent);
         sender.client.SendMessage(c.nMessage, c.payload);
-        if (c.strEvent.empty())
+        if (strEvent.empty())
         {
             // A's command follows A's report on the same ordered channel: by its answer the report is handled.
             EXPECT_NE(Command("info 0"), "");
@@ -59,8 +61,6 @@ TEST_F(ObjectsE2E, ReportsReachThePluginOnlyForAnObjectTheSenderStreams)
         }
         else
         {
-            const std::string strEvent = WithSlot(c.strEvent, Slot(sender));
-            const int nSeen = CountEvents(strEvent);
             EXPECT_TRUE(WaitForEvents(strEvent, nSeen + 1));
             EXPECT_EQ(CountEvents(""), nBefore + 1);
         }
