@@ -113,6 +113,32 @@ TEST(Quaternion, ToEulerIsNotClamped)
     EXPECT_TRUE(std::isnan(out.z));
 }
 
+TEST(Quaternion, ToEulerClampedDiffersOnlyOutsideTheArcSinesRange)
+{
+    // Inside -1..1 both readings agree bit for bit; outside, the clamped one gives +-pi/2.
+    const CQuaternion inRange[] = {HeadingZ(HALF_PI), CQuaternion(CVector(0.3f, -0.5f, 0.7f)), CQuaternion()};
+    for (const CQuaternion& q : inRange)
+    {
+        CVector out;
+        q.ToEulerClampedInto(out);
+        ExpectNear(out, q.ToEuler(), 0.0f);
+    }
+    struct Case
+    {
+        CQuaternion q;
+        float fZ;
+    };
+    const Case outside[] = {{CQuaternion(0.0f, 0.0f, 1.0f, 1.0f), HALF_PI},
+                            {CQuaternion(0.0f, 0.0f, -1.0f, 1.0f), -HALF_PI}};
+    for (const Case& c : outside)
+    {
+        const CVector clamped = c.q.ToEulerClamped();
+        EXPECT_NEAR(clamped.z, c.fZ, 1e-6f);
+        EXPECT_EQ(clamped.x, c.q.ToEuler().x);
+        EXPECT_EQ(clamped.y, c.q.ToEuler().y);
+    }
+}
+
 TEST(Quaternion, RotateAndInverseRotate)
 {
     CQuaternion q = HeadingZ(HALF_PI);
