@@ -85,6 +85,10 @@ const std::set<std::string> kBuiltSlots = {
     "ResetAllVehicleHandlings", "ExistsHandlingRule", "SetHandlingRule", "GetHandlingRule", "ResetHandlingRule",
     "ResetHandling", "ExistsInstHandlingRule", "SetInstHandlingRule", "GetInstHandlingRule",
     "ResetInstHandlingRule", "ResetInstHandling",
+    // pickups: 225 to 240
+    "CreatePickup", "DeletePickup", "IsPickupStreamedForPlayer", "SetPickupWorld", "GetPickupWorld", "SetPickupAlpha",
+    "GetPickupAlpha", "SetPickupAutomatic", "IsPickupAutomatic", "SetPickupAutoTimer", "GetPickupAutoTimer",
+    "RefreshPickup", "SetPickupPosition", "GetPickupPosition", "GetPickupModel", "GetPickupQuantity",
 };
 
 // The six creating functions fail with -1; every other integer with 0.
