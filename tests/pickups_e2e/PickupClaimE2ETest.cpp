@@ -105,8 +105,7 @@ TEST_F(PickupsE2E, APluginDeletingThePickupInsideItsNoticesEndsItCleanly)
         Claim(m_A, nKey, {{kSetMoney, U32Bytes((u32)nMoney)}, {kStreamOut, KeyBytes(nKey)}},
               {{kStreamOut, KeyBytes(nKey)}});
         ExpectEvents(c.events);
-        Step("info 0", "[pickups] info model 0 1 quantity 0 1 world 0 1 alpha 0 1 auto 0 1 timer 0 1 pos 0.00 0.00 0.00 1",
-             {});
+        Step("info 0", std::string("[pickups] info ") + kMissingInfo, {});
         nKey += 2048;
     }
     Step("money 0", "[pickups] money 1000", {});

@@ -5,11 +5,6 @@
 
 namespace pickups_e2e
 {
-namespace
-{
-const char kMissingInfo[] = "model 0 1 quantity 0 1 world 0 1 alpha 0 1 auto 0 1 timer 0 1 pos 0.00 0.00 0.00 1";
-}
-
 // Far from both players, so nothing is streamed.
 TEST_F(PickupsE2E, TheFunctionsStoreClampAndReadBack)
 {

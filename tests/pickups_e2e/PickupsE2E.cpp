@@ -40,6 +40,7 @@ std::vector<std::string> EventLines(const CServerProcess& server)
 } // namespace
 
 const char kAt[] = "-657 762 11";
+const char kMissingInfo[] = "model 0 1 quantity 0 1 world 0 1 alpha 0 1 auto 0 1 timer 0 1 pos 0.00 0.00 0.00 1";
 
 std::vector<NetMessage> PickupPlayer::PickupMessages() const
 {

@@ -26,6 +26,8 @@ constexpr float kAtY = 762.0f;
 constexpr float kAtZ = 11.0f;
 /// "X Y Z" of that point for the plugin's commands.
 extern const char kAt[];
+/// What the plugin's "info" logs of a missing pickup: each getter's failure value and error 1.
+extern const char kMissingInfo[];
 
 constexpr i32 kStreamIn = 216;
 constexpr i32 kStreamOut = 217;
