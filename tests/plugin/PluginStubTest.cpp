@@ -94,6 +94,10 @@ const std::set<std::string> kBuiltSlots = {
     "CreateObject", "DeleteObject", "IsObjectStreamedForPlayer", "GetObjectModel", "SetObjectWorld",
     "GetObjectWorld", "SetObjectAlpha", "GetObjectAlpha", "SetObjectFlagBit0", "IsObjectFlagBit0Set",
     "SetObjectFlagBit1", "IsObjectFlagBit1Set",
+    // pickups: 225 to 240
+    "CreatePickup", "DeletePickup", "IsPickupStreamedForPlayer", "SetPickupWorld", "GetPickupWorld", "SetPickupAlpha",
+    "GetPickupAlpha", "SetPickupAutomatic", "IsPickupAutomatic", "SetPickupAutoTimer", "GetPickupAutoTimer",
+    "RefreshPickup", "SetPickupPosition", "GetPickupPosition", "GetPickupModel", "GetPickupQuantity",
 };
 
 // The six creating functions fail with -1; every other integer with 0.
