@@ -1,7 +1,8 @@
 // The object and pickup passes of a frame over full pools (3000 objects, 2000 pickups, 2000
 // checkpoints lying where the players gather), idle and with some of them busy: objects moving,
 // pickups waiting to respawn. The heap allocations made inside the passes are counted by this
-// binary's own operator new and reported as the counter "allocs", which must stay 0.
+// binary's own operator new and reported as the counter "allocs" (all the run's passes together),
+// which must stay 0.
 #include "NullWorldHost.h"
 
 #include "world/CheckpointPool.h"
