@@ -133,9 +133,16 @@ public:
         if (nCount == 0)
             return;
         i32 nIds[nSlots];
-        for (i32 i = 0; i < nCount; ++i)
-            nIds[i] = m_Work.GetAt(i);
-        SortNewestFirst(nIds, nCount);
+        // Sorting costs about n * n / 4 steps, picking from the creation order one test per live
+        // entity: many at once (a pool full of moving objects) are picked.
+        if ((i64)nCount * nCount > 2 * (i64)m_nOrderCount)
+            nCount = PickWorkNewestFirst(nIds);
+        else
+        {
+            for (i32 i = 0; i < nCount; ++i)
+                nIds[i] = m_Work.GetAt(i);
+            SortNewestFirst(nIds, nCount);
+        }
         for (i32 i = 0; i < nCount; ++i)
         {
             TEntity* pEntity = m_pSlots[nIds[i]];
@@ -249,6 +256,19 @@ private:
                 pIndices[j] = pIndices[j - 1];
             pIndices[j] = nIndex;
         }
+    }
+
+    /// The slot indices with work in the creation order, newest first; how many. Every entity with
+    /// work is live, so it is in the order.
+    i32 PickWorkNewestFirst(i32* pIndices) const
+    {
+        i32 nCount = 0;
+        for (i32 i = m_nOrderCount - 1; i >= 0; --i)
+        {
+            if (m_Work.Contains(m_anOrder[i]))
+                pIndices[nCount++] = m_anOrder[i];
+        }
+        return nCount;
     }
 
     /// Takes a released slot out of the creation order; releases are rare, passes are every frame.
