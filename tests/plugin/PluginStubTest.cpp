@@ -85,6 +85,10 @@ const std::set<std::string> kBuiltSlots = {
     "ResetAllVehicleHandlings", "ExistsHandlingRule", "SetHandlingRule", "GetHandlingRule", "ResetHandlingRule",
     "ResetHandling", "ExistsInstHandlingRule", "SetInstHandlingRule", "GetInstHandlingRule",
     "ResetInstHandlingRule", "ResetInstHandling",
+    // objects: 254 to 261, 272 to 275
+    "CreateObject", "DeleteObject", "IsObjectStreamedForPlayer", "GetObjectModel", "SetObjectWorld",
+    "GetObjectWorld", "SetObjectAlpha", "GetObjectAlpha", "SetObjectFlagBit0", "IsObjectFlagBit0Set",
+    "SetObjectFlagBit1", "IsObjectFlagBit1Set",
 };
 
 // The six creating functions fail with -1; every other integer with 0.
