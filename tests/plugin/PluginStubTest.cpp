@@ -90,6 +90,10 @@ const std::set<std::string> kBuiltSlots = {
     "SetCheckpointWorld", "GetCheckpointWorld", "SetCheckpointColour", "GetCheckpointColour",
     "SetCheckpointPosition", "GetCheckpointPosition", "SetCheckpointRadius", "GetCheckpointRadius",
     "GetCheckpointOwner",
+    // pickups: 225 to 240
+    "CreatePickup", "DeletePickup", "IsPickupStreamedForPlayer", "SetPickupWorld", "GetPickupWorld", "SetPickupAlpha",
+    "GetPickupAlpha", "SetPickupAutomatic", "IsPickupAutomatic", "SetPickupAutoTimer", "GetPickupAutoTimer",
+    "RefreshPickup", "SetPickupPosition", "GetPickupPosition", "GetPickupModel", "GetPickupQuantity",
 };
 
 // The six creating functions fail with -1; every other integer with 0.
