@@ -89,6 +89,9 @@ const std::set<std::string> kBuiltSlots = {
     "CreateObject", "DeleteObject", "IsObjectStreamedForPlayer", "GetObjectModel", "SetObjectWorld",
     "GetObjectWorld", "SetObjectAlpha", "GetObjectAlpha", "SetObjectFlagBit0", "IsObjectFlagBit0Set",
     "SetObjectFlagBit1", "IsObjectFlagBit1Set",
+    // object motion: 262 to 271
+    "MoveObjectTo", "MoveObjectBy", "SetObjectPosition", "GetObjectPosition", "RotateObjectTo",
+    "RotateObjectToEuler", "RotateObjectBy", "RotateObjectByEuler", "GetObjectRotation", "GetObjectRotationEuler",
 };
 
 // The six creating functions fail with -1; every other integer with 0.
