@@ -33,12 +33,48 @@ public:
     u16 GetId() const { return m_wId; }
     CCheckpointPool* GetPool() const { return m_pPool; }
 
+    /// The player it was made for while that player is still in its slot; null for a checkpoint
+    /// without owner and once the owner has left (a later player of the slot is not the owner).
+    CPlayer* GetOwner() const;
+    /// The stored position, always inside the world box.
+    const CVector& GetPosition() const { return m_vecPosition; }
+    f32 GetRadius() const { return m_fRadius; }
+    u16 GetWorld() const { return m_wWorld; }
+    /// The sphere flag as it was given.
+    u8 IsSphere() const { return m_bySphere; }
+    /// Each given pointer receives its component; a null pointer is skipped.
+    void GetColour(u8* pbyRed, u8* pbyGreen, u8* pbyBlue, u8* pbyAlpha) const;
+
+    // Setters: each does nothing while the checkpoint is marked for deletion, and tells the players
+    // that have it streamed in.
+    /// 231 to every holder.
+    void SetColour(u8 byRed, u8 byGreen, u8 byBlue, u8 byAlpha);
+    /// Clamped into the world box; streams in and out where the move asks for it, then 230 (position)
+    /// to every holder.
+    void SetPosition(f32 x, f32 y, f32 z);
+    /// Unbounded and without effect on streaming: 230 (radius) to every holder.
+    void SetRadius(f32 fRadius);
+    /// A different world re-evaluates who sees it; no message of its own.
+    void SetWorld(u16 wWorld);
+
+    // The messages, each to one player: the streamer sends the first two, the setters the others.
+    /// 228; nothing while marked.
+    void SendCreate(CPlayer* pPlayer) const;
+    /// 229.
+    void SendDestroy(CPlayer* pPlayer) const;
+    /// 230, position form.
+    void SendPosition(CPlayer* pPlayer) const;
+    /// 230, radius form.
+    void SendRadius(CPlayer* pPlayer) const;
+    /// 231.
+    void SendColour(CPlayer* pPlayer) const;
+
     // The streamer's view (IStreamedCheckpoint).
     i32 GetStreamId() const override { return m_wId; }
     CVector GetStreamPosition() override { return m_vecPosition; }
     i32 GetStreamWorld() const override { return m_wWorld; }
-    void SendStreamIn(CPlayer* pPlayer) override;
-    void SendStreamOut(CPlayer* pPlayer) override;
+    void SendStreamIn(CPlayer* pPlayer) override { SendCreate(pPlayer); }
+    void SendStreamOut(CPlayer* pPlayer) override { SendDestroy(pPlayer); }
     i32 GetOwnerSlot() const override;
 
 private:

@@ -36,17 +36,50 @@ public:
     i32 GetKey() const { return m_nKey; }
     CPickupPool* GetPool() const { return m_pPool; }
 
-    /// Once per frame from the pool.
+    // Readers.
+    i32 GetModel() const { return m_nModel; }
+    i32 GetQuantity() const { return m_nQuantity; }
+    u16 GetWorld() const { return m_wWorld; }
+    u8 GetAlpha() const { return m_byAlpha; }
+    u8 IsAutomatic() const { return m_byAutomatic; }
+    /// The respawn time, or 0 while none is set.
+    u32 GetAutoTimer() const { return m_bHasTimer ? m_dwTimer : 0; }
+    const CVector& GetPosition() const { return m_vecPosition; }
+    /// The frame tick after which a picked pickup is shown again; 0 while none is pending.
+    u32 GetRespawnDue() const { return m_dwRespawnDue; }
+
+    // Setters: each does nothing while the pickup is marked for deletion.
+    /// Stores it and sends 218 to every holder, also when it is unchanged.
+    void SetAlpha(u8 byAlpha);
+    /// 0 takes the respawn time away; a respawn already pending stays. No message.
+    void SetAutoTimer(u32 dwMs);
+    /// No message.
+    void SetAutomatic(u8 byAutomatic);
+    /// Clamped to the world box, re-evaluated by the streamer, 219 to every holder.
+    void SetPosition(f32 x, f32 y, f32 z);
+    /// A different world is re-evaluated by the streamer; no message of its own.
+    void SetWorld(u16 wWorld);
+    /// A new key from the slot's next serial, 220 to every holder: claims with the old key fail.
+    void Refresh();
+
+    /// Once per frame from the pool while a respawn is pending: shows the pickup again once it is due.
     void Process();
-    /// A claim by the player: true when it was picked.
+    /// A claim by the player the caller holds locked: true when it was picked.
     bool PickUp(CPlayer* pPlayer);
 
     // The streamer's view (IStreamedEntity).
     i32 GetStreamId() const override { return m_nSlot; }
     CVector GetStreamPosition() override { return m_vecPosition; }
     i32 GetStreamWorld() const override { return m_wWorld; }
+    /// 216 to the viewer; nothing while marked.
     void SendStreamIn(CPlayer* pPlayer) override;
+    /// 217 to the viewer.
     void SendStreamOut(CPlayer* pPlayer) override;
+
+    // One message to one player each: 218, 219 and 220.
+    void SendAlpha(CPlayer* pPlayer) const;
+    void SendPosition(CPlayer* pPlayer) const;
+    void SendRefresh(CPlayer* pPlayer) const;
 
 private:
     CPickupPool* m_pPool;

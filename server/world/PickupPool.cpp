@@ -37,8 +37,11 @@ u32 CPickupPool::NextSerial(i32 nSlot)
     return ++m_dwKeySerials[nSlot];
 }
 
+// Only pickups with a respawn pending have anything to do; the others are not touched.
 void CPickupPool::Process()
 {
+    if (HasAnyWork())
+        ForEachWithWork([](CPickup* pPickup) { pPickup->Process(); });
 }
 
 void CPickupPool::NotifyDeleted(i32 nId) const

@@ -28,7 +28,8 @@ public:
     CPickup* Get(i32 nSlot) const { return CEntityPool::Get(nSlot); }
     /// Adds one to the slot's serial and returns it; 0 (nothing changed) for a slot outside the pool.
     u32 NextSerial(i32 nSlot);
-    /// The pickups' per-frame pass, newest first; raises no plugin event and allocates nothing.
+    /// The pickups' per-frame pass, newest first, over those with a respawn pending (each has work
+    /// from its timed pick until it is shown again); raises no plugin event and allocates nothing.
     void Process();
     /// The pool notice of a pickup's destructor.
     void NotifyDeleted(i32 nId) const;

@@ -72,13 +72,15 @@ void HandleCheckpointReport(i32 nSlot, i32 /*nMessageId*/, const u8* pData, u32 
         return;
     CPlayer* pPlayer = FindSlotPlayer(nSlot);
     CCheckpoint* pCheckpoint = g_pCore->FindCheckpoint(wCheckpointId);
-    if (!pPlayer || !pCheckpoint || !g_pPluginManager)
+    if (!pPlayer || !pCheckpoint || pCheckpoint->IsMarkedForDelete() || !g_pPluginManager)
         return;
-    // The checkpoint's lock goes first, then the player's.
-    CEntityLock playerLock(pPlayer);
+    // Locked checkpoint first, then the sender, and released in the same order: a checkpoint a
+    // plugin deleted goes before the sender's lock does.
     CEntityLock checkpointLock(pCheckpoint);
+    CEntityLock playerLock(pPlayer);
     if (bEntered)
         g_pPluginManager->NotifyCheckpointEntered(pCheckpoint, pPlayer);
     else
         g_pPluginManager->NotifyCheckpointExited(pCheckpoint, pPlayer);
+    checkpointLock.Release();
 }
