@@ -133,8 +133,9 @@ public:
         if (nCount == 0)
             return;
         i32 nIds[nSlots];
-        // Sorting costs about count squared; past the pool's size, picking from the creation order is cheaper.
-        if (nCount * nCount > 2 * m_nOrderCount)
+        // Sorting costs about n * n / 4 steps, picking from the creation order one test per live
+        // entity: many at once (a pool full of moving objects) are picked.
+        if ((i64)nCount * nCount > 2 * (i64)m_nOrderCount)
             nCount = PickWorkNewestFirst(nIds);
         else
         {
@@ -257,7 +258,8 @@ private:
         }
     }
 
-    /// The slot indices with work, newest first, from the creation order; returns how many.
+    /// The slot indices with work in the creation order, newest first; how many. Every entity with
+    /// work is live, so it is in the order.
     i32 PickWorkNewestFirst(i32* pIndices) const
     {
         i32 nCount = 0;

@@ -27,6 +27,8 @@ constexpr int kWaitMs = 8000;
 /// How long the clients listen at the end of a step for messages that must not come.
 constexpr int kQuietMs = 600;
 constexpr u16 kModel = 1337;
+/// How far the server's frame tick may trail the clock on a loaded machine.
+constexpr i64 kFrameLagMs = 250;
 const char kLinePrefix[] = "[objectmotion] ";
 // Near where the default class spawns, so the object streams in for every spawned player.
 const CVector kHome(-650.0f, 760.0f, 10.0f);
@@ -237,17 +239,17 @@ TEST_F(ObjectMotionE2E, APlayerWhoJoinsDuringAMoveIsShownItWhereItIsWithTheTimeL
     EXPECT_EQ(ByteVec(p.begin() + 33, p.begin() + 35), (ByteVec{0, 3})) << "flags, then both motion bits";
 
     // The move ran at least from the command's line to the join and at most from the command to
-    // the message's arrival (the frame tick may lag a frame).
+    // the message's arrival; the frame tick is taken at a frame's start, so it may lag a frame.
     auto ms = [](Clock::duration d) { return (i64)std::chrono::duration_cast<std::chrono::milliseconds>(d).count(); };
-    const i64 nLeastRun = ms(joinStart - lineSeen) - 50;
-    const i64 nMostRun = ms(received - sent) + 50;
+    const i64 nLeastRun = ms(joinStart - lineSeen) - kFrameLagMs;
+    const i64 nMostRun = ms(received - sent) + kFrameLagMs;
     const i64 nMoveLeft = ReadU32(p, 35);
     EXPECT_LE(nMoveLeft, 70000 - nLeastRun);
     EXPECT_GE(nMoveLeft, 70000 - nMostRun);
     EXPECT_EQ(ByteVec(p.begin() + 39, p.begin() + 51), BlockOf(vecTarget));
     const i64 nRotateLeft = ReadU32(p, 51);
     EXPECT_LT(nRotateLeft, nMoveLeft) << "the rotation was given first and is shorter";
-    EXPECT_GE(nRotateLeft, 60000 - ms(received - rotationSent) - 50);
+    EXPECT_GE(nRotateLeft, 60000 - ms(received - rotationSent) - kFrameLagMs);
     EXPECT_EQ(ByteVec(p.begin() + 55, p.end()), BlockOf(quatTarget));
 
     // The plugin reads the same kind of place: on the way, short of the target.

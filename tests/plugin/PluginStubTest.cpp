@@ -90,14 +90,17 @@ const std::set<std::string> kBuiltSlots = {
     "SetCheckpointWorld", "GetCheckpointWorld", "SetCheckpointColour", "GetCheckpointColour",
     "SetCheckpointPosition", "GetCheckpointPosition", "SetCheckpointRadius", "GetCheckpointRadius",
     "GetCheckpointOwner",
-    // objects: 254 to 261, 272 to 275
-    "CreateObject", "DeleteObject", "IsObjectStreamedForPlayer", "GetObjectModel", "SetObjectWorld",
-    "GetObjectWorld", "SetObjectAlpha", "GetObjectAlpha", "SetObjectFlagBit0", "IsObjectFlagBit0Set",
-    "SetObjectFlagBit1", "IsObjectFlagBit1Set",
     // pickups: 225 to 240
     "CreatePickup", "DeletePickup", "IsPickupStreamedForPlayer", "SetPickupWorld", "GetPickupWorld", "SetPickupAlpha",
     "GetPickupAlpha", "SetPickupAutomatic", "IsPickupAutomatic", "SetPickupAutoTimer", "GetPickupAutoTimer",
     "RefreshPickup", "SetPickupPosition", "GetPickupPosition", "GetPickupModel", "GetPickupQuantity",
+    // objects: 254 to 261, 272 to 275
+    "CreateObject", "DeleteObject", "IsObjectStreamedForPlayer", "GetObjectModel", "SetObjectWorld",
+    "GetObjectWorld", "SetObjectAlpha", "GetObjectAlpha", "SetObjectFlagBit0", "IsObjectFlagBit0Set",
+    "SetObjectFlagBit1", "IsObjectFlagBit1Set",
+    // object motion: 262 to 271
+    "MoveObjectTo", "MoveObjectBy", "SetObjectPosition", "GetObjectPosition", "RotateObjectTo", "RotateObjectToEuler",
+    "RotateObjectBy", "RotateObjectByEuler", "GetObjectRotation", "GetObjectRotationEuler",
 };
 
 // The six creating functions fail with -1; every other integer with 0.

@@ -374,6 +374,35 @@ TEST(DenseIdSet, AddRemoveAndContainsInAnyOrder)
     }
 }
 
+// Few entities with work are sorted, many are picked from the creation order: the same order.
+TEST_F(EntityPoolTest, WorkPassOrderIsNewestFirstForFewAndForMany)
+{
+    for (int i = 0; i < 4; ++i)
+        m_Pool.Create(i);
+    // Creation order, oldest first: 1, 4, 3, 2.
+    for (i32 nId : {3, 2})
+    {
+        EXPECT_TRUE(m_Pool.Delete(nId));
+        EXPECT_EQ(m_Pool.Create(nId), nId);
+    }
+    const std::vector<std::vector<i32>> kMarked = {{4}, {1, 2}, {2, 1}, {1, 3, 4}, {4, 3, 2, 1}, {1, 2, 3, 4}};
+    const std::vector<i32> kNewestFirst = {2, 3, 4, 1};
+    for (const std::vector<i32>& marked : kMarked)
+    {
+        for (i32 nId = 1; nId <= 4; ++nId)
+            m_Pool.SetHasWork(nId, false);
+        for (i32 nId : marked)
+            m_Pool.SetHasWork(nId, true);
+        std::vector<i32> expected;
+        for (i32 nId : kNewestFirst)
+            if (std::find(marked.begin(), marked.end(), nId) != marked.end())
+                expected.push_back(nId);
+        std::vector<i32> visited;
+        m_Pool.ForEachWithWork([&](CTestEntity* p) { visited.push_back(p->GetPoolId()); });
+        EXPECT_EQ(visited, expected) << marked.size() << " marked";
+    }
+}
+
 TEST_F(EntityPoolTest, WorkPassVisitsOnlyEntitiesWithWorkNewestFirst)
 {
     for (int i = 0; i < 4; ++i)
