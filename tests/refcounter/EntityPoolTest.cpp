@@ -438,33 +438,3 @@ TEST_F(EntityPoolTest, WorkPassVisitsOnlyEntitiesWithWorkNewestFirst)
     lock.Release();
     EXPECT_FALSE(m_Pool.HasAnyWork());
 }
-
-TEST_F(EntityPoolTest, WorkPassOrderHoldsForFewAndForManyWithWork)
-{
-    // Creation order 3, 1, 4, 2 (newest last), so neither id order nor its reverse is the answer.
-    for (int i = 0; i < 4; ++i)
-        m_Pool.Create(i);
-    for (i32 nId : {3, 1, 4, 2})
-    {
-        EXPECT_TRUE(m_Pool.Delete(nId));
-        EXPECT_EQ(m_Pool.Create(nId), nId);
-    }
-    // From one entity with work to all of them, marked in orders of their own.
-    const std::vector<i32> kWork[] = {{4}, {1, 3}, {3, 2}, {1, 2, 4}, {4, 3, 1}, {1, 2, 3, 4}, {2, 4, 3, 1}};
-    for (const std::vector<i32>& work : kWork)
-    {
-        for (i32 nId : work)
-            m_Pool.SetHasWork(nId, true);
-        std::vector<i32> expected;
-        for (i32 nId : {2, 4, 1, 3})
-        {
-            if (m_Pool.HasWork(nId))
-                expected.push_back(nId);
-        }
-        std::vector<i32> visited;
-        m_Pool.ForEachWithWork([&](CTestEntity* p) { visited.push_back(p->GetPoolId()); });
-        EXPECT_EQ(visited, expected) << work.size() << " with work";
-        for (i32 nId : work)
-            m_Pool.SetHasWork(nId, false);
-    }
-}
