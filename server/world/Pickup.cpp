@@ -8,17 +8,11 @@
 #include "world/PickupPool.h"
 #include "world/Player.h"
 #include "world/Streamer.h"
+#include "world/ViewerSend.h"
 
 namespace
 {
 constexpr u8 PICKUP_SHOWN_ALPHA = 255;
-
-/// The streamer's adapter for one single-receiver writer; the context is the pickup.
-template <void (CPickup::*pfnSend)(CPlayer*) const>
-void SendToViewer(CPlayer* pReceiver, IStreamedEntity* /*pEntity*/, void* pContext)
-{
-    (static_cast<const CPickup*>(pContext)->*pfnSend)(pReceiver);
-}
 
 CStreamer* StreamerOf(const CPickup* pPickup)
 {
