@@ -1,4 +1,5 @@
-// The reversed blocks the message writers put a vector or a rotation in, as the client reads them.
+// The reversed blocks the message writers put a vector or a rotation in, as the client reads them,
+// and the few messages that carry a vector as three separate floats.
 #pragma once
 
 #include "math/Quaternion.h"
@@ -20,4 +21,12 @@ inline void WriteQuaternion(CMessageWriter& msg, const CQuaternion& quat)
     u8 abyBlock[WIRE_QUATERNION_SIZE];
     WriteQuaternionBlock(abyBlock, quat);
     msg.WriteBytes(abyBlock, sizeof(abyBlock));
+}
+
+/// Appends the vector as three separate floats, x first (the position forms of 219 and 230).
+inline void WriteVectorFields(CMessageWriter& msg, const CVector& vec)
+{
+    msg.Stream().Write(vec.x);
+    msg.Stream().Write(vec.y);
+    msg.Stream().Write(vec.z);
 }

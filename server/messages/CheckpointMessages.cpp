@@ -35,11 +35,8 @@ void SendCheckpointDestroyMessage(u16 wId, const MessageRecipient& to)
 void SendCheckpointPositionMessage(u16 wId, const CVector& vecPosition, const MessageRecipient& to)
 {
     CMessageWriter msg(ServerMsg::ID_CHECKPOINT_UPDATE);
-    RakNet::BitStream& stream = msg.Stream();
-    stream.Write(wId);
-    stream.Write(vecPosition.x);
-    stream.Write(vecPosition.y);
-    stream.Write(vecPosition.z);
+    msg.Stream().Write(wId);
+    WriteVectorFields(msg, vecPosition);
     SendToRecipient(msg, to);
 }
 

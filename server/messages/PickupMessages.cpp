@@ -32,10 +32,7 @@ void SendPickupAlphaMessage(i32 nKey, u8 byAlpha, const MessageRecipient& to)
 void SendPickupPositionMessage(i32 nKey, const CVector& vecPosition, const MessageRecipient& to)
 {
     CMessageWriter msg(ServerMsg::ID_PICKUP_POSITION);
-    RakNet::BitStream& stream = msg.Stream();
-    stream.Write(nKey);
-    stream.Write(vecPosition.x);
-    stream.Write(vecPosition.y);
-    stream.Write(vecPosition.z);
+    msg.Stream().Write(nKey);
+    WriteVectorFields(msg, vecPosition);
     SendToRecipient(msg, to);
 }

@@ -12,8 +12,7 @@
  * During DruxPluginInit the server object does not exist yet. Only slots 0 and 2 to 10 work there (the
  * version, the plugin bookkeeping and exports, plugin commands, the server time, LogMessage and
  * GetLastPluginError); every other slot changes nothing and returns its failure value with error 8
- * (RequestDenied). Error 8 also means "not available yet": the functions of parts of the world this
- * server does not build yet answer it always.
+ * (RequestDenied).
  *
  * At shutdown OnServerShutdown is raised first; then OnPlayerDisconnect is raised for every player still
  * connected (reason TimedOut, in slot order), while the player's id, name and address can still be read.
@@ -70,7 +69,7 @@ DRUX_PLUGIN_ENUM_BEGIN(PluginError, uint32_t)
     DRUX_PLUGIN_ENUM_VALUE(PluginError, NullArgument, 5)        /* a required pointer was NULL */
     DRUX_PLUGIN_ENUM_VALUE(PluginError, PoolFull, 6)            /* nothing was created */
     DRUX_PLUGIN_ENUM_VALUE(PluginError, InvalidName, 7)         /* the new player name was refused */
-    DRUX_PLUGIN_ENUM_VALUE(PluginError, RequestDenied, 8)       /* refused; also every function not available yet */
+    DRUX_PLUGIN_ENUM_VALUE(PluginError, RequestDenied, 8)       /* refused, or the server object does not exist yet */
 DRUX_PLUGIN_ENUM_END(PluginError, uint32_t)
 
 /* The pool type of OnEntityPoolChange and CheckEntityExists (passed as int32_t). */

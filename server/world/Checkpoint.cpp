@@ -8,17 +8,11 @@
 #include "world/Player.h"
 #include "world/PlayerPool.h"
 #include "world/Streamer.h"
+#include "world/ViewerSend.h"
 
 namespace
 {
 constexpr i32 NO_OWNER = -1;
-
-/// The streamer's adapter for one single-receiver writer; the context is the checkpoint.
-template <void (CCheckpoint::*pfnSend)(CPlayer*) const>
-void SendToViewer(CPlayer* pReceiver, IStreamedEntity* /*pEntity*/, void* pContext)
-{
-    (static_cast<const CCheckpoint*>(pContext)->*pfnSend)(pReceiver);
-}
 
 CStreamer* StreamerOf(const CCheckpoint* pCheckpoint)
 {

@@ -8,17 +8,11 @@
 #include "world/PickupPool.h"
 #include "world/Player.h"
 #include "world/Streamer.h"
+#include "world/ViewerSend.h"
 
 namespace
 {
 constexpr u8 PICKUP_SHOWN_ALPHA = 255;
-
-/// The streamer's adapter for one single-receiver writer; the context is the pickup.
-template <void (CPickup::*pfnSend)(CPlayer*) const>
-void SendToViewer(CPlayer* pReceiver, IStreamedEntity* /*pEntity*/, void* pContext)
-{
-    (static_cast<const CPickup*>(pContext)->*pfnSend)(pReceiver);
-}
 
 CStreamer* StreamerOf(const CPickup* pPickup)
 {
@@ -53,6 +47,7 @@ CPickup::CPickup(u16 wSlot, CPickupPool* pPool, i32 nKey, i32 nModel, u16 wWorld
     m_bHasTimer = 0;
     m_dwTimer = 0;
     m_dwRespawnDue = 0;
+    m_dwPickedAt = 0;
     if (m_pGrid)
         m_pGrid->Insert(static_cast<IStreamedEntity*>(this), &m_GridLink, m_vecPosition.x, m_vecPosition.y);
     if (pStreamer)
@@ -132,7 +127,8 @@ void CPickup::Process()
     if (IsMarkedForDelete() || m_dwRespawnDue == 0)
         return;
     const u32 dwNow = m_pPool ? m_pPool->GetTickCount() : 0;
-    if (!DeadlinePassed(dwNow, m_dwRespawnDue))
+    // Measured from the pick, so a wait of half the tick range or more is waited out in full.
+    if (!IntervalPassed(dwNow, m_dwPickedAt, m_dwRespawnDue - m_dwPickedAt))
         return;
     m_dwRespawnDue = 0;
     if (m_pPool)

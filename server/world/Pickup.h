@@ -97,4 +97,5 @@ private:
     u8 m_bHasTimer;
     u32 m_dwTimer;
     u32 m_dwRespawnDue;
+    u32 m_dwPickedAt; // the frame tick of the timed pick that set the respawn due
 };

@@ -102,7 +102,8 @@ bool CPickup::PickUp(CPlayer* pPlayer)
     {
         Refresh();
         SetAlpha(0);
-        const u32 dwDue = (m_pPool ? m_pPool->GetTickCount() : 0) + m_dwTimer;
+        m_dwPickedAt = m_pPool ? m_pPool->GetTickCount() : 0;
+        const u32 dwDue = m_dwPickedAt + m_dwTimer;
         // 0 means nothing pending: a due tick that wraps onto it waits one more millisecond.
         m_dwRespawnDue = dwDue != 0 ? dwDue : 1;
         if (m_pPool)

@@ -10,6 +10,7 @@
 #include "refcounter/EntityLock.h"
 #include "world/Player.h"
 #include "world/Streamer.h"
+#include "world/ViewerSend.h"
 #include "world/VehiclePool.h"
 #include "world/WorldHost.h"
 
@@ -24,13 +25,6 @@ enum MotionChange : u8
     MOTION_ADD = 1,
     MOTION_ADD_TURNED = 2, // the vector is turned by the vehicle's rotation before it is added
 };
-
-/// The streamer's adapter for one single-receiver writer; the context is the vehicle.
-template <void (CVehicle::*pfnSend)(CPlayer*) const>
-void SendToViewer(CPlayer* pReceiver, IStreamedEntity* /*pEntity*/, void* pContext)
-{
-    (static_cast<const CVehicle*>(pContext)->*pfnSend)(pReceiver);
-}
 
 void ForEachViewer(CVehicle* pVehicle, StreamerEntityCallback pfnAdapter)
 {

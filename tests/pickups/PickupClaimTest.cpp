@@ -232,3 +232,26 @@ TEST_F(PickupClaim, TheRespawnHonoursTheTicksWrap)
         Pool().Delete(0, 0);
     }
 }
+
+// Timers of half the tick range or more are waited out in full, like any other.
+TEST_F(PickupClaim, ALongTimerIsWaitedOutInFull)
+{
+    const u32 timers[] = {0x80000000u, 0xC0000000u, 0xFFFFF000u}; // no wrap: 1000 + each fits
+    for (u32 dwTimer : timers)
+    {
+        CPickup* pPickup = AddPickup(AT, 300);
+        CPlayer* pPlayer = AddPlayer(0, AT);
+        ASSERT_TRUE(pPickup && pPlayer);
+        pPickup->SetAutoTimer(dwTimer);
+        m_Host.m_dwTick = 1000;
+        ASSERT_TRUE(pPickup->PickUp(pPlayer));
+        FrameAt(1016);
+        EXPECT_EQ(pPickup->GetAlpha(), 0) << dwTimer;
+        FrameAt(1000 + dwTimer);
+        EXPECT_EQ(pPickup->GetAlpha(), 0) << dwTimer;
+        FrameAt(1000 + dwTimer + 1);
+        EXPECT_EQ(pPickup->GetAlpha(), 255) << dwTimer;
+        Pickups().Delete(0);
+        Pool().Delete(0, 0);
+    }
+}

@@ -6,6 +6,7 @@
 
 #include <cstdarg>
 
+class CCore;
 class CPlayer;
 class CVector;
 
@@ -23,6 +24,23 @@ template <class TPool>
 auto FindPluginEntity(TPool* pPool, i32 nId) -> decltype(pPool->Get(nId))
 {
     return pPool ? pPool->Get(nId) : nullptr;
+}
+
+/// The entity of a plugin's id in the server object's pool of that getter (&CCore::GetVehiclePool, ...),
+/// or null with *peCode set: RequestDenied before the server object exists, NoSuchEntity for an id that
+/// names none; None with the entity.
+template <class TPool>
+auto FindPluginEntityOrCode(TPool* (CCore::*pfnGetPool)() const, i32 nId, PluginError* peCode)
+    -> decltype(FindPluginEntity((TPool*)nullptr, nId))
+{
+    if (!g_pCore)
+    {
+        *peCode = PluginError::RequestDenied;
+        return nullptr;
+    }
+    auto* pEntity = FindPluginEntity((g_pCore->*pfnGetPool)(), nId);
+    *peCode = pEntity ? PluginError::None : PluginError::NoSuchEntity;
+    return pEntity;
 }
 
 /// Declares pEntity as the entity of the id in the server object's pool of that getter (GetPlayerPool,

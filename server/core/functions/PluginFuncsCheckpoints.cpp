@@ -9,23 +9,6 @@
 
 #include <cstdint>
 
-namespace
-{
-/// The checkpoint of a plugin's id and the code of the lookup: RequestDenied before the server
-/// object exists, NoSuchEntity for an id that names none.
-CCheckpoint* FindPluginCheckpoint(i32 nCheckpointId, PluginError* peCode)
-{
-    if (!g_pCore)
-    {
-        *peCode = PluginError::RequestDenied;
-        return nullptr;
-    }
-    CCheckpoint* pCheckpoint = FindPluginEntity(g_pCore->GetCheckpointPool(), nCheckpointId);
-    *peCode = pCheckpoint ? PluginError::None : PluginError::NoSuchEntity;
-    return pCheckpoint;
-}
-} // namespace
-
 // -1 is a checkpoint for everybody; any other id must name a player.
 static int32_t Plugin_CreateCheckpoint(int32_t playerId, int32_t world, uint8_t isSphere, float x, float y, float z,
                                        int32_t red, int32_t green, int32_t blue, int32_t alpha, float radius)
@@ -96,7 +79,7 @@ static PluginError Plugin_GetCheckpointColour(int32_t checkpointId, int32_t* red
     StoreIfGiven(blue, 0);
     StoreIfGiven(alpha, 0);
     PluginError eCode;
-    const CCheckpoint* pCheckpoint = FindPluginCheckpoint(checkpointId, &eCode);
+    const CCheckpoint* pCheckpoint = FindPluginEntityOrCode(&CCore::GetCheckpointPool, checkpointId, &eCode);
     if (!pCheckpoint)
         return SetPluginError(eCode);
     u8 abyColour[4] = {};
@@ -118,7 +101,7 @@ static PluginError Plugin_SetCheckpointPosition(int32_t checkpointId, float x, f
 static PluginError Plugin_GetCheckpointPosition(int32_t checkpointId, float* x, float* y, float* z)
 {
     PluginError eCode;
-    const CCheckpoint* pCheckpoint = FindPluginCheckpoint(checkpointId, &eCode);
+    const CCheckpoint* pCheckpoint = FindPluginEntityOrCode(&CCore::GetCheckpointPool, checkpointId, &eCode);
     if (!pCheckpoint)
         return PluginFailVectorOut(eCode, x, y, z);
     const CVector& vecPosition = pCheckpoint->GetPosition();

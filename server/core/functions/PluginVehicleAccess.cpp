@@ -6,14 +6,7 @@
 
 CVehicle* FindPluginVehicle(i32 nVehicleId, PluginError* peCode)
 {
-    if (!g_pCore)
-    {
-        *peCode = PluginError::RequestDenied;
-        return nullptr;
-    }
-    CVehicle* pVehicle = FindPluginEntity(g_pCore->GetVehiclePool(), nVehicleId);
-    *peCode = pVehicle ? PluginError::None : PluginError::NoSuchEntity;
-    return pVehicle;
+    return FindPluginEntityOrCode(&CCore::GetVehiclePool, nVehicleId, peCode);
 }
 
 PluginError GetPluginVehicleVector(i32 nVehicleId, VehicleVectorGetFn pfnGet, bool bRelative, f32* pfX, f32* pfY,
