@@ -31,12 +31,7 @@ static PluginError Plugin_SetObjectPosition(int32_t objectId, float x, float y, 
 // Along a move in progress: the place at this frame's tick.
 static PluginError Plugin_GetObjectPosition(int32_t objectId, float* x, float* y, float* z)
 {
-    PluginError eCode;
-    CObject* pObject = FindPluginEntityOrCode(&CCore::GetObjectPool, objectId, &eCode);
-    if (!pObject)
-        return PluginFailVectorOut(eCode, x, y, z);
-    const CVector vec = pObject->GetPosition();
-    return PluginOkVector3Out(vec.x, vec.y, vec.z, x, y, z);
+    return GetPluginEntityPosition(&CCore::GetObjectPool, objectId, x, y, z);
 }
 
 // Stored as given: a plugin's quaternion is not normalised.
