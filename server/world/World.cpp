@@ -18,37 +18,43 @@ CWorld::~CWorld()
     DestroyAll();
 }
 
+namespace
+{
+/// Makes the world's pool of that kind once; later calls keep the first.
+template <class TPool>
+void CreatePoolOnce(std::unique_ptr<TPool>& pPool, CWorld* pWorld)
+{
+    if (!pPool)
+        pPool.reset(new TPool(pWorld));
+}
+} // namespace
+
 void CWorld::CreatePlayerPool()
 {
-    if (!m_pPlayerPool)
-        m_pPlayerPool.reset(new CPlayerPool(this));
+    CreatePoolOnce(m_pPlayerPool, this);
 }
 
 void CWorld::CreateVehiclePool()
 {
-    if (!m_pVehiclePool)
-        m_pVehiclePool.reset(new CVehiclePool(this));
+    CreatePoolOnce(m_pVehiclePool, this);
     ConnectStreamerSources();
 }
 
 void CWorld::CreatePickupPool()
 {
-    if (!m_pPickupPool)
-        m_pPickupPool.reset(new CPickupPool(this));
+    CreatePoolOnce(m_pPickupPool, this);
     ConnectStreamerSources();
 }
 
 void CWorld::CreateObjectPool()
 {
-    if (!m_pObjectPool)
-        m_pObjectPool.reset(new CObjectPool(this));
+    CreatePoolOnce(m_pObjectPool, this);
     ConnectStreamerSources();
 }
 
 void CWorld::CreateCheckpointPool()
 {
-    if (!m_pCheckpointPool)
-        m_pCheckpointPool.reset(new CCheckpointPool(this));
+    CreatePoolOnce(m_pCheckpointPool, this);
     ConnectStreamerSources();
 }
 

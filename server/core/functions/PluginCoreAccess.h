@@ -2,13 +2,13 @@
 #pragma once
 
 #include "core/Globals.h"
+#include "math/Vector.h"
 #include "plugin/PluginResult.h"
 
 #include <cstdarg>
 
 class CCore;
 class CPlayer;
-class CVector;
 
 /// Before the server object exists (a plugin's init) the call changes nothing and reports RequestDenied
 /// with the slot's failure value.
@@ -41,6 +41,19 @@ auto FindPluginEntityOrCode(TPool* (CCore::*pfnGetPool)() const, i32 nId, Plugin
     auto* pEntity = FindPluginEntity((g_pCore->*pfnGetPool)(), nId);
     *peCode = pEntity ? PluginError::None : PluginError::NoSuchEntity;
     return pEntity;
+}
+
+/// The whole of a position getter of an entity (checkpoint, object, pickup) into three outputs: each
+/// given output receives its component of the entity's GetPosition, or 0.0 with the lookup's code.
+template <class TPool>
+PluginError GetPluginEntityPosition(TPool* (CCore::*pfnGetPool)() const, i32 nId, f32* pfX, f32* pfY, f32* pfZ)
+{
+    PluginError eCode;
+    auto* pEntity = FindPluginEntityOrCode(pfnGetPool, nId, &eCode);
+    if (!pEntity)
+        return PluginFailVectorOut(eCode, pfX, pfY, pfZ);
+    const CVector vecPosition = pEntity->GetPosition();
+    return PluginOkVector3Out(vecPosition.x, vecPosition.y, vecPosition.z, pfX, pfY, pfZ);
 }
 
 /// Declares pEntity as the entity of the id in the server object's pool of that getter (GetPlayerPool,

@@ -100,12 +100,7 @@ static PluginError Plugin_SetCheckpointPosition(int32_t checkpointId, float x, f
 
 static PluginError Plugin_GetCheckpointPosition(int32_t checkpointId, float* x, float* y, float* z)
 {
-    PluginError eCode;
-    const CCheckpoint* pCheckpoint = FindPluginEntityOrCode(&CCore::GetCheckpointPool, checkpointId, &eCode);
-    if (!pCheckpoint)
-        return PluginFailVectorOut(eCode, x, y, z);
-    const CVector& vecPosition = pCheckpoint->GetPosition();
-    return PluginOkVector3Out(vecPosition.x, vecPosition.y, vecPosition.z, x, y, z);
+    return GetPluginEntityPosition(&CCore::GetCheckpointPool, checkpointId, x, y, z);
 }
 
 static PluginError Plugin_SetCheckpointRadius(int32_t checkpointId, float radius)

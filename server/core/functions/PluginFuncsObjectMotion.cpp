@@ -7,23 +7,6 @@
 
 #include <cstdint>
 
-namespace
-{
-/// The object of a plugin's id, or null with *peCode set: RequestDenied before the server object
-/// exists, NoSuchEntity for a free id or one outside 0 to 2999.
-CObject* FindPluginObject(i32 nObjectId, PluginError* peCode)
-{
-    if (!g_pCore)
-    {
-        *peCode = PluginError::RequestDenied;
-        return nullptr;
-    }
-    CObject* pObject = FindPluginEntity(g_pCore->GetObjectPool(), nObjectId);
-    *peCode = pObject ? PluginError::None : PluginError::NoSuchEntity;
-    return pObject;
-}
-} // namespace
-
 static PluginError Plugin_MoveObjectTo(int32_t objectId, float x, float y, float z, int32_t duration)
 {
     PLUGIN_REQUIRE_ENTITY(pObject, GetObjectPool, objectId, SetPluginError);
@@ -48,12 +31,7 @@ static PluginError Plugin_SetObjectPosition(int32_t objectId, float x, float y, 
 // Along a move in progress: the place at this frame's tick.
 static PluginError Plugin_GetObjectPosition(int32_t objectId, float* x, float* y, float* z)
 {
-    PluginError eCode;
-    CObject* pObject = FindPluginObject(objectId, &eCode);
-    if (!pObject)
-        return PluginFailVectorOut(eCode, x, y, z);
-    const CVector vec = pObject->GetPosition();
-    return PluginOkVector3Out(vec.x, vec.y, vec.z, x, y, z);
+    return GetPluginEntityPosition(&CCore::GetObjectPool, objectId, x, y, z);
 }
 
 // Stored as given: a plugin's quaternion is not normalised.
@@ -88,7 +66,7 @@ static PluginError Plugin_RotateObjectByEuler(int32_t objectId, float x, float y
 static PluginError Plugin_GetObjectRotation(int32_t objectId, float* x, float* y, float* z, float* w)
 {
     PluginError eCode;
-    CObject* pObject = FindPluginObject(objectId, &eCode);
+    CObject* pObject = FindPluginEntityOrCode(&CCore::GetObjectPool, objectId, &eCode);
     if (!pObject)
         return PluginFailVectorOut(eCode, x, y, z, w);
     const CQuaternion quat = pObject->GetRotation();
@@ -98,7 +76,7 @@ static PluginError Plugin_GetObjectRotation(int32_t objectId, float* x, float* y
 static PluginError Plugin_GetObjectRotationEuler(int32_t objectId, float* x, float* y, float* z)
 {
     PluginError eCode;
-    CObject* pObject = FindPluginObject(objectId, &eCode);
+    CObject* pObject = FindPluginEntityOrCode(&CCore::GetObjectPool, objectId, &eCode);
     if (!pObject)
         return PluginFailVectorOut(eCode, x, y, z);
     CVector angles;

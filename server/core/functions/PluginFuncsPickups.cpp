@@ -106,13 +106,7 @@ static PluginError Plugin_SetPickupPosition(int32_t pickupId, float x, float y, 
 
 static PluginError Plugin_GetPickupPosition(int32_t pickupId, float* x, float* y, float* z)
 {
-    if (!g_pCore)
-        return PluginFailVectorOut(PluginError::RequestDenied, x, y, z);
-    const CPickup* pPickup = FindPluginEntity(g_pCore->GetPickupPool(), pickupId);
-    if (!pPickup)
-        return PluginFailVectorOut(PluginError::NoSuchEntity, x, y, z);
-    const CVector& vecPosition = pPickup->GetPosition();
-    return PluginOkVector3Out(vecPosition.x, vecPosition.y, vecPosition.z, x, y, z);
+    return GetPluginEntityPosition(&CCore::GetPickupPool, pickupId, x, y, z);
 }
 
 static int32_t Plugin_GetPickupModel(int32_t pickupId)

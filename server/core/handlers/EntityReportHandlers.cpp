@@ -10,15 +10,21 @@
 
 namespace
 {
-/// 181 and 182 share their start: the object of the id, reported by a sender with a player.
-bool ReadObjectReport(i32 nSlot, CMessageReader& reader, CObject*& pObject, CPlayer*& pPlayer)
+/// 181 and 182 share their start: the object of the id, reported by a sender with a player, then the
+/// report with both locked (the object first, released last).
+template <class TReport>
+void WithObjectReport(i32 nSlot, CMessageReader& reader, TReport&& fnReport)
 {
     u16 wObjectId = 0;
     if (!reader.ReadU16(wObjectId, "object id"))
-        return false;
-    pPlayer = FindSlotPlayer(nSlot);
-    pObject = g_pCore ? g_pCore->FindObject(wObjectId) : nullptr;
-    return pPlayer && pObject;
+        return;
+    CPlayer* pPlayer = FindSlotPlayer(nSlot);
+    CObject* pObject = g_pCore ? g_pCore->FindObject(wObjectId) : nullptr;
+    if (!pPlayer || !pObject)
+        return;
+    CEntityLock objectLock(pObject);
+    CEntityLock playerLock(pPlayer);
+    fnReport(pObject, pPlayer);
 }
 } // namespace
 
@@ -41,26 +47,17 @@ void HandlePickupPick(i32 nSlot, i32 /*nMessageId*/, const u8* pData, u32 nLengt
 void HandleObjectShot(i32 nSlot, i32 /*nMessageId*/, const u8* pData, u32 nLength)
 {
     CMessageReader reader(pData, nLength);
-    CObject* pObject = nullptr;
-    CPlayer* pPlayer = nullptr;
-    u8 byWeapon = 0;
-    if (!ReadObjectReport(nSlot, reader, pObject, pPlayer) || !reader.ReadU8(byWeapon, "weapon"))
-        return;
-    CEntityLock objectLock(pObject);
-    CEntityLock playerLock(pPlayer);
-    pObject->OnShot(pPlayer, byWeapon);
+    WithObjectReport(nSlot, reader, [&reader](CObject* pObject, CPlayer* pPlayer) {
+        u8 byWeapon = 0;
+        if (reader.ReadU8(byWeapon, "weapon"))
+            pObject->OnShot(pPlayer, byWeapon);
+    });
 }
 
 void HandleObjectTouched(i32 nSlot, i32 /*nMessageId*/, const u8* pData, u32 nLength)
 {
     CMessageReader reader(pData, nLength);
-    CObject* pObject = nullptr;
-    CPlayer* pPlayer = nullptr;
-    if (!ReadObjectReport(nSlot, reader, pObject, pPlayer))
-        return;
-    CEntityLock objectLock(pObject);
-    CEntityLock playerLock(pPlayer);
-    pObject->OnTouched(pPlayer);
+    WithObjectReport(nSlot, reader, [](CObject* pObject, CPlayer* pPlayer) { pObject->OnTouched(pPlayer); });
 }
 
 void HandleCheckpointReport(i32 nSlot, i32 /*nMessageId*/, const u8* pData, u32 nLength)
