@@ -140,3 +140,11 @@ bool CPluginStepBase::WaitForEvents(const std::string& strText, int nCount)
 {
     return PollUntil(kStepWaitMs, [&] { return CountEvents(strText) >= nCount; }, Clients());
 }
+
+std::string CPluginStepBase::WithSlot(std::string str, const std::string& strSlot)
+{
+    const size_t nAt = str.find("%P");
+    if (nAt != std::string::npos)
+        str.replace(nAt, 2, strSlot);
+    return str;
+}

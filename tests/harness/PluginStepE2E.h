@@ -70,6 +70,8 @@ protected:
     /// Listens a quiet while with both clients.
     void Quiet();
     std::string Slot(const CStepPlayer& who) const { return std::to_string(who.GetSlot()); }
+    /// The text with its first "%P" replaced by the slot, for commands and lines about a player.
+    static std::string WithSlot(std::string str, const std::string& strSlot);
     std::vector<CTestClient*> Clients() const { return {&m_pA->client, &m_pB->client}; }
 
     const PluginStepKind& m_Kind;
