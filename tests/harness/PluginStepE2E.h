@@ -29,15 +29,15 @@ struct CStepPlayer
 /// What one kind's fixture is made of; the texts are static.
 struct PluginStepKind
 {
-    const char* szPlugin;      ///< the plugin's name in server.cfg
-    const char* szLibrary;     ///< the built plugin the test target names
-    const char* szLinePrefix;  ///< the plugin's answer to a command, e.g. "[vehicles] "
-    const char* szEventPrefix; ///< the plugin's event lines, e.g. "[vehicle-event] "
+    const char* szPlugin;       ///< the plugin's name in server.cfg
+    const char* szLibrary;      ///< the built plugin the test target names
+    const char* szLinePrefix;   ///< the plugin's answer to a command, e.g. "[vehicles] "
+    const char* szEventPrefix;  ///< the plugin's event lines, e.g. "[vehicle-event] "
     bool (*pfnIsKind)(i32 nId); ///< the kind's messages
-    const char* szNoun;        ///< for a failed count: "a different number of NOUN"
-    bool bCompareIdLists;      ///< compare the lists of ids first, in place of the count
-    bool bWaitStreamedIn;      ///< SetUp waits until each player has the other streamed in
-    bool bClearAtStart;        ///< SetUp settles 300 ms and clears; else listens a quiet while
+    const char* szNoun;         ///< for a failed count: "a different number of NOUN"
+    bool bCompareIdLists;       ///< compare the lists of ids first, in place of the count
+    bool bWaitStreamedIn;       ///< SetUp waits until each player has the other streamed in
+    bool bClearAtStart;         ///< SetUp settles 300 ms and clears; else listens a quiet while
 };
 
 /// The steps themselves; CPluginStepE2E gives them the kind's player type.
@@ -69,9 +69,11 @@ protected:
     void ClearMessages();
     /// Listens a quiet while with both clients.
     void Quiet();
+    /// The player's slot as the commands take it.
     std::string Slot(const CStepPlayer& who) const { return std::to_string(who.GetSlot()); }
     /// The text with its first "%P" replaced by the slot, for commands and lines about a player.
     static std::string WithSlot(std::string str, const std::string& strSlot);
+    /// Both clients, to pump while waiting.
     std::vector<CTestClient*> Clients() const { return {&m_pA->client, &m_pB->client}; }
 
     const PluginStepKind& m_Kind;
@@ -89,6 +91,7 @@ template <typename TPlayer>
 class CPluginStepE2E : public CPluginStepBase
 {
 protected:
+    /// The kind is static and outlives the fixture.
     explicit CPluginStepE2E(const PluginStepKind& kind) : CPluginStepBase(kind, &m_A, &m_B) {}
 
     TPlayer m_A;
