@@ -3,8 +3,7 @@
 // range. The host records the pool notices and may act inside them, as a plugin would.
 #pragma once
 
-#include "../sync/LoopbackWorldFixture.h"
-#include "../sync/SyncFixture.h"
+#include "../sync/LoopbackSpawnFixture.h"
 
 #include "netclient/WireBytes.h"
 #include "world/CheckpointPool.h"
@@ -27,10 +26,9 @@ public:
     std::function<void(i32 nId, bool bDeleted)> m_fnOnPool;
 };
 
-class CheckpointFixture : public LoopbackWorldFixture<WorldFixture<CCheckpointHost>>
+class CheckpointFixture : public LoopbackSpawnFixture<CCheckpointHost>
 {
 protected:
-    static constexpr int NEAR = 1;
     static constexpr i32 CREATE = 228;
     static constexpr i32 DESTROY = 229;
     static constexpr i32 UPDATE = 230;
@@ -41,13 +39,7 @@ protected:
         WorldFixture::SetUp();
         m_Host.m_pPool = m_World.GetPlayerPool();
         m_World.CreateCheckpointPool();
-        ASSERT_NO_FATAL_FAILURE(StartClients());
-        const char* names[PLAYERS] = {"Viewer", "Near", "Far"};
-        for (int i = 0; i < PLAYERS; ++i)
-        {
-            m_pPlayers[i] = Spawn((u32)i, names[i], PlayerPosition(i));
-            ASSERT_NE(m_pPlayers[i], nullptr);
-        }
+        ASSERT_NO_FATAL_FAILURE(StartSpawnedPlayers());
         Collect(); // the joins
         m_Host.m_Calls.clear();
     }
@@ -56,20 +48,6 @@ protected:
     {
         m_Host.m_fnOnPool = nullptr; // a test's hook must not outlive its locals
         LoopbackWorldFixture::TearDown();
-    }
-
-    /// A spawned player of world 1 standing at the point.
-    CPlayer* Spawn(u32 nSlot, const char* szName, const CVector& vecAt)
-    {
-        CPlayer* pPlayer = Make(nSlot, szName);
-        if (!pPlayer)
-            return nullptr;
-        pPlayer->SetSpawned();
-        OnFootSyncData data{};
-        data.vecPosition = vecAt;
-        data.byHealth = 100;
-        pPlayer->OnFootSync(&data, false);
-        return pPlayer;
     }
 
     CCheckpointPool& Checkpoints() { return *m_World.GetCheckpointPool(); }
@@ -107,23 +85,3 @@ protected:
                FloatBytes(5.0f);
     }
 };
-
-/// One message a client should receive: its id and payload.
-struct ExpectedMessage
-{
-    i32 nId;
-    std::vector<u8> payload;
-};
-using ExpectedList = std::vector<ExpectedMessage>;
-
-/// The ids and payloads received equal the expected ones, in order.
-inline void ExpectReceived(const ReceivedList& got, const ExpectedList& expected, const char* szWho)
-{
-    SCOPED_TRACE(szWho);
-    std::vector<i32> wantedIds;
-    for (const ExpectedMessage& e : expected)
-        wantedIds.push_back(e.nId);
-    ASSERT_EQ(Ids(got), wantedIds);
-    for (size_t i = 0; i < expected.size(); ++i)
-        EXPECT_EQ(got[i].payload, expected[i].payload) << "message " << expected[i].nId;
-}

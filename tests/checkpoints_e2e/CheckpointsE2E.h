@@ -3,6 +3,7 @@
 // messages received.
 #pragma once
 
+#include "harness/PluginStepE2E.h"
 #include "harness/ServerProcess.h"
 #include "netclient/JoinClient.h"
 #include "netclient/WireBytes.h"
@@ -16,58 +17,28 @@ namespace checkpoints_e2e
 {
 typedef std::vector<u8> ByteVec;
 
-/// Generous for an AddressSanitizer build on a loaded machine.
-constexpr int kWaitMs = 8000;
-/// How long the clients listen at the end of a step for messages that must not come.
-constexpr int kQuietMs = 600;
+/// The shared waits, by the names the tests use.
+constexpr int kWaitMs = kStepWaitMs;
+constexpr int kQuietMs = kStepQuietMs;
+
+/// The checkpoint messages (228 to 231).
+bool IsCheckpointMessage(i32 nId);
 
 /// A joined, spawned client with its key.
-struct CheckpointPlayer
+struct CheckpointPlayer : CStepPlayer
 {
-    CTestClient client;
-    u32 dwKey = 0;
-    u8 GetSlot() const { return (u8)(dwKey & 0xFF); }
-    /// The checkpoint messages (228 to 231) received so far, in order.
-    std::vector<NetMessage> CheckpointMessages() const;
+    /// The checkpoint messages received so far, in order.
+    std::vector<NetMessage> CheckpointMessages() const { return Matching(IsCheckpointMessage); }
 };
 
-/// One message as a client must receive it.
-struct Expected
-{
-    i32 nId;
-    ByteVec payload;
-};
+typedef ExpectedMessage Expected;
 
-class CheckpointsE2E : public ::testing::Test
+/// The server with the checkpoints plugin; A and B joined and spawned, and quiet. Command and Step
+/// answer with the "[checkpoints] " lines, CountEvents counts "[checkpoint-event] TEXT".
+class CheckpointsE2E : public CPluginStepE2E<CheckpointPlayer>
 {
 protected:
-    /// The server with the checkpoints plugin; A and B joined and spawned, and quiet.
-    void SetUp() override;
-
-    /// Has A send the command and waits for the plugin's line about it; the line from
-    /// "[checkpoints] " on, or empty on time-out.
-    std::string Command(const std::string& strCommand);
-    /// Command, and the line must be the expected one; then each client receives the expected
-    /// checkpoint messages and nothing more for a quiet while.
-    void Step(const std::string& strCommand, const std::string& strLine, const std::vector<Expected>& toA,
-              const std::vector<Expected>& toB);
-    void Step(const std::string& strCommand, const std::string& strLine, const std::vector<Expected>& both)
-    {
-        Step(strCommand, strLine, both, both);
-    }
-    /// How many plugin event lines "[checkpoint-event] TEXT" the server printed so far.
-    int CountEvents(const std::string& strText) const;
-    /// Waits until that many event lines have appeared.
-    bool WaitForEvents(const std::string& strText, int nCount);
-    /// Listens a quiet while with both clients.
-    void Quiet();
-    std::string Slot(const CheckpointPlayer& who) const { return std::to_string(who.GetSlot()); }
-
-    CServerProcess m_Server;
-    CheckpointPlayer m_A;
-    CheckpointPlayer m_B;
-    size_t m_nSeenA = 0;
-    size_t m_nSeenB = 0;
+    CheckpointsE2E();
 };
 
 /// 228's payload.

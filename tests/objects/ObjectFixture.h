@@ -3,9 +3,8 @@
 // host records the pool notices and the shot and touch notices, and may act inside them.
 #pragma once
 
-#include "../sync/LoopbackWorldFixture.h"
-#include "../sync/SyncFixture.h"
-#include "../vehicle_setters/VehicleSetterFixture.h" // ExpectReceived
+#include "../spawn/SpawnHost.h" // SameVector
+#include "../sync/LoopbackSpawnFixture.h"
 
 #include "netclient/WireBytes.h"
 #include "world/ObjectPool.h"
@@ -42,10 +41,9 @@ public:
     std::function<void(CObject*)> m_fnOnReport;
 };
 
-class ObjectFixture : public LoopbackWorldFixture<WorldFixture<CObjectHost>>
+class ObjectFixture : public LoopbackSpawnFixture<CObjectHost>
 {
 protected:
-    static constexpr int NEAR = 1;
     static constexpr u16 MODEL = 1337;
     static constexpr u16 WORLD = 1;
 
@@ -54,18 +52,7 @@ protected:
         WorldFixture::SetUp();
         m_Host.m_pPool = m_World.GetPlayerPool();
         m_World.CreateObjectPool();
-        ASSERT_NO_FATAL_FAILURE(StartClients());
-        const char* names[PLAYERS] = {"Viewer", "Near", "Far"};
-        for (int i = 0; i < PLAYERS; ++i)
-        {
-            m_pPlayers[i] = Make((u32)i, names[i]);
-            ASSERT_NE(m_pPlayers[i], nullptr);
-            m_pPlayers[i]->SetSpawned();
-            OnFootSyncData data{};
-            data.vecPosition = PlayerPosition(i);
-            data.byHealth = 100;
-            m_pPlayers[i]->OnFootSync(&data, false);
-        }
+        ASSERT_NO_FATAL_FAILURE(StartSpawnedPlayers());
         Collect(); // the joins
         m_Host.m_Calls.clear();
     }

@@ -20,14 +20,6 @@ struct ReportCase
     ByteVec payload;
     std::string strEvent; // "%P" stands for the sender's slot; empty: no event
 };
-
-std::string WithSlot(std::string str, const std::string& strSlot)
-{
-    const size_t nAt = str.find("%P");
-    if (nAt != std::string::npos)
-        str.replace(nAt, 2, strSlot);
-    return str;
-}
 } // namespace
 
 TEST_F(ObjectsE2E, ReportsReachThePluginOnlyForAnObjectTheSenderStreams)

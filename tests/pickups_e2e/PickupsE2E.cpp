@@ -1,33 +1,12 @@
 #include "PickupsE2E.h"
 
-#include "harness/PluginCommand.h"
 #include "netclient/LoopbackPump.h"
 
 namespace pickups_e2e
 {
 namespace
 {
-const char kLinePrefix[] = "[pickups] ";
 const char kEventPrefix[] = "[pickup-event] ";
-
-bool IsPickupMessage(i32 nId)
-{
-    return (nId >= kStreamIn && nId <= kRefresh) || nId == kSetMoney;
-}
-
-void ExpectMessages(const std::vector<NetMessage>& got, const std::vector<Expected>& expected,
-                    const std::string& strWhat)
-{
-    std::vector<i32> gotIds;
-    std::vector<i32> expectedIds;
-    for (const NetMessage& message : got)
-        gotIds.push_back(message.nId);
-    for (const Expected& message : expected)
-        expectedIds.push_back(message.nId);
-    ASSERT_EQ(gotIds, expectedIds) << strWhat;
-    for (size_t i = 0; i < got.size(); ++i)
-        EXPECT_EQ(got[i].payload, expected[i].payload) << strWhat << " message " << i << " id " << expected[i].nId;
-}
 
 /// The event lines printed so far, each from after the prefix.
 std::vector<std::string> EventLines(const CServerProcess& server)
@@ -42,49 +21,31 @@ std::vector<std::string> EventLines(const CServerProcess& server)
 const char kAt[] = "-657 762 11";
 const char kMissingInfo[] = "model 0 1 quantity 0 1 world 0 1 alpha 0 1 auto 0 1 timer 0 1 pos 0.00 0.00 0.00 1";
 
-std::vector<NetMessage> PickupPlayer::PickupMessages() const
+bool IsPickupMessage(i32 nId)
 {
-    std::vector<NetMessage> out;
-    for (const NetMessage& message : client.Messages())
-        if (IsPickupMessage(message.nId))
-            out.push_back(message);
-    return out;
+    return (nId >= kStreamIn && nId <= kRefresh) || nId == kSetMoney;
 }
+
+namespace
+{
+const PluginStepKind kPickups = {
+    "pickups", DRUX_PICKUPS_PLUGIN, "[pickups] ", "[pickup-event] ",
+    IsPickupMessage, "pickup messages",
+    true /* id lists */, false /* streamed in */, true /* cleared */};
+} // namespace
+
+PickupsE2E::PickupsE2E() : CPluginStepE2E(kPickups) {}
 
 void PickupsE2E::SetUp()
 {
-    ASSERT_TRUE(StartWithPlugin(m_Server, "pickups", DRUX_PICKUPS_PLUGIN));
-    ASSERT_TRUE(JoinAndSpawnAlphaBravo(m_A.client, m_A.dwKey, m_B.client, m_B.dwKey, m_Server.Port(), kWaitMs));
-    PollUntil(300, [] { return false; }, {&m_A.client, &m_B.client});
-    ClearMessages();
+    CPluginStepE2E::SetUp();
+    m_nSeenEvents = EventLines(m_Server).size();
 }
 
 void PickupsE2E::ClearMessages()
 {
-    m_A.client.ClearMessages();
-    m_B.client.ClearMessages();
-    m_nSeenA = 0;
-    m_nSeenB = 0;
+    CPluginStepE2E::ClearMessages();
     m_nSeenEvents = EventLines(m_Server).size();
-}
-
-std::string PickupsE2E::Command(const std::string& strCommand)
-{
-    const int nBefore = m_Server.CountLines(kLinePrefix);
-    SendPluginCommand(m_A.client, strCommand);
-    return NextPluginLine(m_Server, kLinePrefix, nBefore, {&m_A.client, &m_B.client}, kWaitMs);
-}
-
-void PickupsE2E::Step(const std::string& strCommand, const std::string& strLine, const std::vector<Expected>& toA)
-{
-    Step(strCommand, strLine, toA, toA);
-}
-
-void PickupsE2E::Step(const std::string& strCommand, const std::string& strLine, const std::vector<Expected>& toA,
-                      const std::vector<Expected>& toB)
-{
-    EXPECT_EQ(Command(strCommand), strLine) << strCommand;
-    ExpectNext(strCommand, toA, toB);
 }
 
 void PickupsE2E::Claim(PickupPlayer& who, i32 nKey, const std::vector<Expected>& toA,
@@ -92,26 +53,6 @@ void PickupsE2E::Claim(PickupPlayer& who, i32 nKey, const std::vector<Expected>&
 {
     who.client.SendMessage(177, KeyBytes(nKey));
     ExpectNext("claim " + std::to_string(nKey), toA, toB);
-}
-
-void PickupsE2E::ExpectNext(const std::string& strWhat, const std::vector<Expected>& toA,
-                            const std::vector<Expected>& toB)
-{
-    const size_t nWantA = m_nSeenA + toA.size();
-    const size_t nWantB = m_nSeenB + toB.size();
-    PollUntil(
-        kWaitMs,
-        [&] { return m_A.PickupMessages().size() >= nWantA && m_B.PickupMessages().size() >= nWantB; },
-        {&m_A.client, &m_B.client});
-    PollUntil(kQuietMs, [] { return false; }, {&m_A.client, &m_B.client});
-    const std::vector<NetMessage> gotA = m_A.PickupMessages();
-    const std::vector<NetMessage> gotB = m_B.PickupMessages();
-    ExpectMessages(std::vector<NetMessage>(gotA.begin() + (long)std::min(m_nSeenA, gotA.size()), gotA.end()), toA,
-                   "A after " + strWhat);
-    ExpectMessages(std::vector<NetMessage>(gotB.begin() + (long)std::min(m_nSeenB, gotB.size()), gotB.end()), toB,
-                   "B after " + strWhat);
-    m_nSeenA = gotA.size();
-    m_nSeenB = gotB.size();
 }
 
 void PickupsE2E::ExpectEvents(const std::vector<std::string>& expected)

@@ -43,13 +43,9 @@ void ExpectMessages(const std::vector<NetMessage>& got, const std::vector<Expect
 }
 } // namespace
 
-std::vector<NetMessage> SetterPlayer::SetterMessages() const
+bool IsSetterMessage(i32 nId)
 {
-    std::vector<NetMessage> out;
-    for (const NetMessage& message : client.Messages())
-        if (kSetterIds.count(message.nId))
-            out.push_back(message);
-    return out;
+    return kSetterIds.count(nId) != 0;
 }
 
 void SettersE2E::SetUp()

@@ -2,6 +2,7 @@
 // spawned players that stream each other, the plugin's commands and the setter messages received.
 #pragma once
 
+#include "harness/PluginStepE2E.h"
 #include "harness/ServerProcess.h"
 #include "netclient/JoinClient.h"
 #include "netclient/WireBytes.h"
@@ -25,14 +26,14 @@ constexpr int kQuietMs = 800;
 /// them: moving a player changes them too).
 extern const std::set<i32> kSetterIds;
 
+/// One of kSetterIds.
+bool IsSetterMessage(i32 nId);
+
 /// A joined, spawned client with its key, and the setter messages it received so far.
-struct SetterPlayer
+struct SetterPlayer : CStepPlayer
 {
-    CTestClient client;
-    u32 dwKey = 0;
-    u8 GetSlot() const { return (u8)(dwKey & 0xFF); }
     /// The messages received so far whose id is one of kSetterIds, in order.
-    std::vector<NetMessage> SetterMessages() const;
+    std::vector<NetMessage> SetterMessages() const { return Matching(IsSetterMessage); }
 };
 
 /// One message as a client must receive it; the first nSkip payload bytes (a set counter) are not

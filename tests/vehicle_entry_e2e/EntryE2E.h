@@ -3,6 +3,7 @@
 // the plugin's lines, and the entry and sync messages the clients send.
 #pragma once
 
+#include "harness/PluginStepE2E.h"
 #include "harness/ServerProcess.h"
 #include "math/Vector.h"
 #include "messages/SyncRecords.h"
@@ -29,12 +30,8 @@ constexpr u16 kCar = 1;
 constexpr u16 kOtherCar = 2;
 constexpr u16 kOpen = 3;
 
-struct EntryPlayer
-{
-    CTestClient client;
-    u32 dwKey = 0;
-    int GetSlot() const { return (int)(dwKey & 0xFF); }
-};
+/// A joined, spawned client with its key.
+typedef CStepPlayer EntryPlayer;
 
 class EntryE2E : public ::testing::Test
 {

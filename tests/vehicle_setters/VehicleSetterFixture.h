@@ -4,8 +4,7 @@
 #pragma once
 
 #include "../spawn/SpawnHost.h" // SameVector
-#include "../sync/LoopbackWorldFixture.h"
-#include "../sync/SyncFixture.h"
+#include "../sync/LoopbackSpawnFixture.h"
 
 #include "world/VehiclePool.h"
 
@@ -33,10 +32,9 @@ public:
     std::function<void(CVehicle*)> m_fnOnExit;
 };
 
-class VehicleSetterFixture : public LoopbackWorldFixture<WorldFixture<CVehicleSetterHost>>
+class VehicleSetterFixture : public LoopbackSpawnFixture<CVehicleSetterHost>
 {
 protected:
-    static constexpr int NEAR = 1;
     static constexpr i32 MODEL = 130;
 
     void SetUp() override
@@ -44,18 +42,7 @@ protected:
         WorldFixture::SetUp();
         m_Host.m_pPool = m_World.GetPlayerPool();
         m_World.CreateVehiclePool();
-        ASSERT_NO_FATAL_FAILURE(StartClients());
-        const char* names[PLAYERS] = {"Viewer", "Near", "Far"};
-        for (int i = 0; i < PLAYERS; ++i)
-        {
-            m_pPlayers[i] = Make((u32)i, names[i]);
-            ASSERT_NE(m_pPlayers[i], nullptr);
-            m_pPlayers[i]->SetSpawned();
-            OnFootSyncData data{};
-            data.vecPosition = PlayerPosition(i);
-            data.byHealth = 100;
-            m_pPlayers[i]->OnFootSync(&data, false);
-        }
+        ASSERT_NO_FATAL_FAILURE(StartSpawnedPlayers());
         ASSERT_EQ(Vehicles().Create(MODEL, 1, 11.0f, 11.0f, 3.0f, 0.0f, 4, 5), 1);
         ASSERT_TRUE(Streamer().IsVehicleStreamedIn(Player(VIEWER), 1));
         ASSERT_TRUE(Streamer().IsVehicleStreamedIn(Player(NEAR), 1));
@@ -76,23 +63,3 @@ protected:
     /// The vehicle notices the host heard since the last clear, as "vehicle ID TYPE".
     std::vector<std::string> VehicleNotices() const { return m_Host.Calls("vehicle "); }
 };
-
-/// One message a client should receive: its id and payload.
-struct ExpectedMessage
-{
-    i32 nId;
-    std::vector<u8> payload;
-};
-using ExpectedList = std::vector<ExpectedMessage>;
-
-/// The ids and payloads received equal the expected ones, in order.
-inline void ExpectReceived(const ReceivedList& got, const ExpectedList& expected, const char* szWho)
-{
-    SCOPED_TRACE(szWho);
-    std::vector<i32> wantedIds;
-    for (const ExpectedMessage& e : expected)
-        wantedIds.push_back(e.nId);
-    ASSERT_EQ(Ids(got), wantedIds);
-    for (size_t i = 0; i < expected.size(); ++i)
-        EXPECT_EQ(got[i].payload, expected[i].payload) << "message " << expected[i].nId;
-}

@@ -26,14 +26,6 @@ struct TrapCase
     int nTrap;
     std::string strTrigger; // "%P" stands for B's slot
 };
-
-std::string WithSlot(std::string str, const std::string& strSlot)
-{
-    const size_t nAt = str.find("%P");
-    if (nAt != std::string::npos)
-        str.replace(nAt, 2, strSlot);
-    return str;
-}
 } // namespace
 
 // Each case makes vehicle 1 near both players, arms the trap and fires the callback.

@@ -2,6 +2,7 @@
 // two spawned players near the spawn point, the plugin's commands and the vehicle messages received.
 #pragma once
 
+#include "harness/PluginStepE2E.h"
 #include "harness/ServerProcess.h"
 #include "math/Quaternion.h"
 #include "netclient/JoinClient.h"
@@ -16,10 +17,9 @@ namespace vehicles_e2e
 {
 typedef std::vector<u8> ByteVec;
 
-/// Generous for an AddressSanitizer build on a loaded machine.
-constexpr int kWaitMs = 8000;
-/// How long the clients listen at the end of a step for messages that must not come.
-constexpr int kQuietMs = 600;
+/// The shared waits, by the names the tests use.
+constexpr int kWaitMs = kStepWaitMs;
+constexpr int kQuietMs = kStepQuietMs;
 /// Where the default class spawns: vehicles made near it stream in for both players.
 constexpr float kSpawnX = -657.786f;
 constexpr float kSpawnY = 762.576f;
@@ -30,50 +30,21 @@ constexpr float kSpawnZ = 11.601f;
 bool IsVehicleMessage(i32 nId);
 
 /// A joined, spawned client with its key.
-struct VehiclePlayer
+struct VehiclePlayer : CStepPlayer
 {
-    CTestClient client;
-    u32 dwKey = 0;
-    u8 GetSlot() const { return (u8)(dwKey & 0xFF); }
     /// The vehicle messages received so far, in order.
-    std::vector<NetMessage> VehicleMessages() const;
+    std::vector<NetMessage> VehicleMessages() const { return Matching(IsVehicleMessage); }
 };
 
-/// One message as a client must receive it.
-struct Expected
-{
-    i32 nId;
-    ByteVec payload;
-};
+typedef ExpectedMessage Expected;
 
-class VehiclesE2E : public ::testing::Test
+/// The server with the vehicles plugin; A and B joined and spawned, each with the other streamed in,
+/// and quiet. Command and Step answer with the "[vehicles] " lines, CountEvents counts
+/// "[vehicle-event] TEXT".
+class VehiclesE2E : public CPluginStepE2E<VehiclePlayer>
 {
 protected:
-    /// The server with the vehicles plugin; A and B joined and spawned, each with the other streamed
-    /// in, and quiet.
-    void SetUp() override;
-
-    /// Has A send the command and waits for the plugin's line about it; the line from
-    /// "[vehicles] " on, or empty on time-out.
-    std::string Command(const std::string& strCommand);
-    /// Command, and the line must be the expected one; then each client receives the expected
-    /// vehicle messages (both the same unless toB is given) and nothing more for a quiet while.
-    void Step(const std::string& strCommand, const std::string& strLine, const std::vector<Expected>& toA);
-    void Step(const std::string& strCommand, const std::string& strLine, const std::vector<Expected>& toA,
-              const std::vector<Expected>& toB);
-    /// How many plugin event lines "[vehicle-event] TEXT" the server printed so far.
-    int CountEvents(const std::string& strText) const;
-    /// Waits until that many event lines have appeared.
-    bool WaitForEvents(const std::string& strText, int nCount);
-    /// Both clients forget what they received.
-    void ClearMessages();
-    std::string Slot(const VehiclePlayer& who) const { return std::to_string(who.GetSlot()); }
-
-    CServerProcess m_Server;
-    VehiclePlayer m_A;
-    VehiclePlayer m_B;
-    size_t m_nSeenA = 0;
-    size_t m_nSeenB = 0;
+    VehiclesE2E();
 };
 
 /// A quaternion on the wire: w, z, y, x.
