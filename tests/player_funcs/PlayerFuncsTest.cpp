@@ -436,12 +436,22 @@ TEST_F(PlayerFuncs, CheckEntityExists)
     }
     ASSERT_EQ(f->AddRadioStream(11, "name", "http://a", 1), PluginError::None);
     ASSERT_EQ(f->CreateMarker(0, 1, 0, 0, 0, 1, 0xFF, 5), 0);
+    g_pCore->CreatePickupPool();
+    g_pCore->CreateObjectPool();
+    g_pCore->CreateCheckpointPool();
+    ASSERT_EQ(f->CreateObject(1337, 1, 0, 0, 0, 255), 0);
+    ASSERT_EQ(f->CreateObject(1337, 1, 0, 0, 0, 255), 1);
+    ASSERT_EQ(f->DeleteObject(0), PluginError::None);
+    ASSERT_EQ(f->CreatePickup(366, 1, 30, 0, 0, 0, 255, 1), 0);
+    ASSERT_EQ(f->CreateCheckpoint(-1, 1, 1, 0, 0, 0, 255, 0, 0, 255, 5.0f), 0);
     struct
     {
         int32_t nType;
         int32_t nId;
         u8 bExists;
-    } const after[] = {{4, 11, 1}, {4, 12, 0}, {7, 0, 1}, {7, 1, 0}, {7, -1, 0}, {7, 100, 0}};
+    } const after[] = {{4, 11, 1}, {4, 12, 0}, {7, 0, 1}, {7, 1, 0}, {7, -1, 0}, {7, 100, 0},
+                       {2, 0, 0}, {2, 1, 1}, {2, 3000, 0}, {3, 0, 1}, {3, 1, 0}, {3, 2048, 0},
+                       {8, 0, 1}, {8, 1999, 0}, {8, -1, 0}};
     for (const auto& c : after)
     {
         g_PluginLastError = 99;
