@@ -17,13 +17,10 @@
 // After each message and the passes: every pickup's key names its slot and every pickup and checkpoint
 // lies inside the world box, every object at a finite place, and no player's health or armour rose
 // above 100. At the end a new player still joins in a free slot and the table deletes every entity.
-#include "FuzzMessages.h"
-#include "FuzzServer.h"
+#include "FuzzMessageRun.h"
 
 #include "core/functions/PluginFuncTable.h"
-#include "core/handlers/ConnectionHandlers.h"
 #include "math/WorldBox.h"
-#include "network/Network.h"
 #include "world/CheckpointPool.h"
 #include "world/ObjectPool.h"
 #include "world/PickupPool.h"
@@ -241,24 +238,20 @@ bool DeleteEverything(CFuzzServer& server, const PluginFuncs* f)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    SilenceServerConsole();
-    CCore::SetTickSource(FuzzTick);
-    return 0;
+    return InitMessageFuzzTarget();
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
 {
     if (nSize < 2)
         return 0;
-    FuzzTickNow() = 1000000;
-    CFuzzServer server;
+    CFuzzMessageRun run;
+    CFuzzServer& server = run.server;
+    CNetwork* pNetwork = run.pNetwork.get();
     server.Core().CreatePickupPool();
     server.Core().CreateObjectPool();
     server.Core().CreateCheckpointPool();
-    server.Core().UpdateTickCount();
     const PluginFuncs* f = GetFilledPluginFuncs();
-    std::unique_ptr<CNetwork> pNetwork(new CNetwork());
-    RegisterConnectionHandlers(pNetwork.get());
     SWorldChoice choice;
     choice.nSenderSlot = (pData[0] / 3) % PLAYER_POOL_SLOTS;
     PrepareWorld(server, f, pData[0] % 3, pData[1], choice);

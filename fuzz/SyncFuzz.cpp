@@ -14,13 +14,10 @@
 // After each message and pass: the sender's state and its player agree, and no player holds a
 // position outside the world box or a NaN or infinite speed or heading. At the end a new player
 // still joins in a free slot.
-#include "FuzzMessages.h"
-#include "FuzzServer.h"
+#include "FuzzMessageRun.h"
 
-#include "core/handlers/ConnectionHandlers.h"
 #include "math/WorldBox.h"
 #include "network/MessageCatalogue.h"
-#include "network/Network.h"
 #include "world/Player.h"
 
 #include <cmath>
@@ -90,20 +87,16 @@ bool PlayersAreSound(CFuzzServer& server)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    SilenceServerConsole();
-    CCore::SetTickSource(FuzzTick);
-    return 0;
+    return InitMessageFuzzTarget();
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
 {
     if (nSize < 2)
         return 0;
-    FuzzTickNow() = 1000000;
-    CFuzzServer server;
-    server.Core().UpdateTickCount();
-    std::unique_ptr<CNetwork> pNetwork(new CNetwork());
-    RegisterConnectionHandlers(pNetwork.get());
+    CFuzzMessageRun run;
+    CFuzzServer& server = run.server;
+    CNetwork* pNetwork = run.pNetwork.get();
     i32 nSlot = (pData[0] / 3) % PLAYER_POOL_SLOTS;
     PrepareWorld(server, nSlot, pData[0] % 3, pData[1]);
     pData += 2;

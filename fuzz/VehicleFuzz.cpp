@@ -15,12 +15,9 @@
 // After each message and the passes: every vehicle lies inside the world box, its sync source is
 // nobody or a player, and every player in or entering a vehicle names one that exists. At the end a
 // new player still joins in a free slot and every vehicle can still be deleted.
-#include "FuzzMessages.h"
-#include "FuzzServer.h"
+#include "FuzzMessageRun.h"
 
-#include "core/handlers/ConnectionHandlers.h"
 #include "math/WorldBox.h"
-#include "network/Network.h"
 #include "world/Player.h"
 #include "world/Streamer.h"
 #include "world/Vehicle.h"
@@ -109,21 +106,17 @@ void RunPasses(CFuzzServer& server)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    SilenceServerConsole();
-    CCore::SetTickSource(FuzzTick);
-    return 0;
+    return InitMessageFuzzTarget();
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
 {
     if (nSize < 2)
         return 0;
-    FuzzTickNow() = 1000000;
-    CFuzzServer server;
+    CFuzzMessageRun run;
+    CFuzzServer& server = run.server;
+    CNetwork* pNetwork = run.pNetwork.get();
     server.Core().CreateVehiclePool();
-    server.Core().UpdateTickCount();
-    std::unique_ptr<CNetwork> pNetwork(new CNetwork());
-    RegisterConnectionHandlers(pNetwork.get());
     i32 nSlot = (pData[0] / 3) % PLAYER_POOL_SLOTS;
     PrepareWorld(server, nSlot, pData[0] % 3, pData[1]);
     pData += 2;
