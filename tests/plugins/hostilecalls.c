@@ -1,0 +1,373 @@
+/* A hostile test plugin: at start-up it calls every slot of the function table with bad arguments
+ * (null pointers, ids below, at and past the pools' ends, ids of entities it made and deleted, NaN
+ * and infinities, empty, odd and over-long texts), puts back what would lock clients out, and logs
+ *   "[hostilecalls] swept N"
+ * The server must survive every call; ShutdownServer is the one slot it leaves alone. */
+#include "plugin/DruxPlugin.h"
+#include "TestPlugin.h"
+
+#include <float.h>
+#include <limits.h>
+#include <math.h>
+#include <stdint.h>
+
+static PluginFuncs* s_pFuncs;
+
+/* Longer than any buffer the server keeps for a text. */
+static char s_szLong[8192];
+
+static const int32_t s_anIds[] = {INT_MIN, -1, 0, 50, 100, 1000, 2000, 3000, INT_MAX};
+
+/* One call of every slot; const texts get the text, every other pointer is null. */
+static void CallEverySlot(int32_t i, double f, const char* sz)
+{
+    PluginFuncs* F = s_pFuncs;
+    (void)F->GetServerVersion();
+    (void)F->GetServerSettings(NULL);
+    (void)F->SetPluginExports(i, NULL, (uint32_t)i);
+    (void)F->GetPluginCount();
+    (void)F->GetPluginInfo(i, NULL);
+    (void)F->FindPlugin(sz);
+    (void)F->GetPluginExports(i, NULL);
+    (void)F->SendPluginCommand((uint32_t)i, sz, sz);
+    (void)F->GetServerTime();
+    (void)F->LogMessage(sz, sz);
+    (void)F->GetLastPluginError();
+    (void)F->SendClientData(i, NULL, (uint32_t)i);
+    (void)F->SendClientMessage(i, (uint32_t)i, sz, sz);
+    (void)F->SendGameMessage(i, i, sz, sz);
+    (void)F->SetServerName(sz);
+    (void)F->GetServerName(NULL, (uint32_t)i);
+    (void)F->SetServerMaxPlayers((uint32_t)i);
+    (void)F->GetServerMaxPlayers();
+    (void)F->SetServerPassword(sz);
+    (void)F->GetServerPassword(NULL, (uint32_t)i);
+    (void)F->SetServerGameModeText(sz);
+    (void)F->GetServerGameModeText(NULL, (uint32_t)i);
+    (void)F->SetServerOption(i, (uint8_t)i);
+    (void)F->GetServerOption(i);
+    (void)F->SetWorldBounds(f, f, f, f);
+    (void)F->GetWorldBounds(NULL, NULL, NULL, NULL);
+    (void)F->SetWorldFadeSettings((uint32_t)i, (uint32_t)i, f, f, (uint32_t)i, (uint32_t)i, (uint32_t)i);
+    (void)F->GetWorldFadeSettings(NULL, NULL, NULL, NULL, NULL, NULL, NULL);
+    (void)F->SetWorldTimeRate(i);
+    (void)F->GetWorldTimeRate();
+    (void)F->SetWorldHour(i);
+    (void)F->GetWorldHour();
+    (void)F->SetWorldMinute(i);
+    (void)F->GetWorldMinute();
+    (void)F->SetWorldStateByte(i);
+    (void)F->GetWorldStateByte();
+    (void)F->SetWorldFloatSetting1(f);
+    (void)F->GetWorldFloatSetting1();
+    (void)F->SetWorldFloatSetting2(f);
+    (void)F->GetWorldFloatSetting2();
+    (void)F->SetWorldFloatSetting3(f);
+    (void)F->GetWorldFloatSetting3();
+    (void)F->SetWorldFloatSetting4(f);
+    (void)F->GetWorldFloatSetting4();
+    (void)F->SetWorldByteSetting(i);
+    (void)F->GetWorldByteSetting();
+    (void)F->SetVehicleRespawnHeight(f);
+    (void)F->GetVehicleRespawnHeight();
+    (void)F->CreateExplosion(i, i, f, f, f, i, (uint8_t)i);
+    (void)F->PlayWorldSound(i, i, f, f, f);
+    (void)F->HideMapObject(i, i, i, i);
+    (void)F->ShowMapObject(i, i, i, i);
+    (void)F->ShowAllMapObjects();
+    (void)F->SetWeaponDataValue(i, i, f);
+    (void)F->GetWeaponDataValue(i, i);
+    (void)F->ResetWeaponDataValue(i, i);
+    (void)F->IsWeaponDataValueModified(i, i);
+    (void)F->ResetWeaponData(i);
+    (void)F->ResetAllWeaponData();
+    (void)F->GetKeyBindUnusedSlot();
+    (void)F->GetKeyBindData(i, NULL, NULL, NULL, NULL);
+    (void)F->RegisterKeyBind(i, (uint8_t)i, i, i, i);
+    (void)F->RemoveKeyBind(i);
+    (void)F->RemoveAllKeyBinds();
+    (void)F->CreateMarker(i, i, f, f, f, i, (uint32_t)i, i);
+    (void)F->DeleteMarker(i);
+    (void)F->GetMarkerInfo(i, NULL, NULL, NULL, NULL, NULL, NULL, NULL);
+    (void)F->AddRadioStream(i, sz, sz, (uint8_t)i);
+    (void)F->RemoveRadioStream(i);
+    (void)F->AddPlayerClass(i, (uint32_t)i, i, f, f, f, f, i, i, i, i, i, i);
+    (void)F->SetSpawnPlayerPosition(f, f, f);
+    (void)F->SetSpawnCameraPosition(f, f, f);
+    (void)F->SetSpawnCameraLookAt(f, f, f);
+    (void)F->IsPlayerAdmin(i);
+    (void)F->SetPlayerAdmin(i, (uint8_t)i);
+    (void)F->GetPlayerIP(i, NULL, (uint32_t)i);
+    (void)F->GetPlayerUniqueId(i, NULL, (uint32_t)i);
+    (void)F->GetPlayerUniqueId2(i, NULL, (uint32_t)i);
+    (void)F->KickPlayer(i);
+    (void)F->BanPlayer(i);
+    (void)F->BanIP(sz);
+    (void)F->UnbanIP(sz);
+    (void)F->IsIPBanned(sz);
+    (void)F->GetPlayerIdFromName(sz);
+    (void)F->IsPlayerConnected(i);
+    (void)F->IsPlayerStreamedForPlayer(i, i);
+    (void)F->GetPlayerKey(i);
+    (void)F->GetPlayerName(i, NULL, (uint32_t)i);
+    (void)F->SetPlayerName(i, sz);
+    (void)F->GetPlayerState(i);
+    (void)F->SetPlayerOption(i, i, (uint8_t)i);
+    (void)F->GetPlayerOption(i, i);
+    (void)F->SetPlayerWorld(i, i);
+    (void)F->GetPlayerWorld(i);
+    (void)F->SetPlayerSecondaryWorld(i, i);
+    (void)F->GetPlayerSecondaryWorld(i);
+    (void)F->GetPlayerUniqueWorld(i);
+    (void)F->IsPlayerWorldCompatible(i, i);
+    (void)F->GetPlayerClass(i);
+    (void)F->SetPlayerTeam(i, i);
+    (void)F->GetPlayerTeam(i);
+    (void)F->SetPlayerSkin(i, i);
+    (void)F->GetPlayerSkin(i);
+    (void)F->SetPlayerColour(i, (uint32_t)i);
+    (void)F->GetPlayerColour(i);
+    (void)F->IsPlayerSpawned(i);
+    (void)F->ForcePlayerSpawn(i);
+    (void)F->ForcePlayerSelect(i);
+    (void)F->ForceAllPlayersSelect();
+    (void)F->IsPlayerClientFlagOn(i);
+    (void)F->GivePlayerMoney(i, i);
+    (void)F->SetPlayerMoney(i, i);
+    (void)F->GetPlayerMoney(i);
+    (void)F->SetPlayerScore(i, i);
+    (void)F->GetPlayerScore(i);
+    (void)F->SetPlayerStatusByte(i, i);
+    (void)F->GetPlayerStatusByte(i);
+    (void)F->GetPlayerPing(i);
+    (void)F->GetPlayerReportedValue(i);
+    (void)F->SetPlayerHealth(i, f);
+    (void)F->GetPlayerHealth(i);
+    (void)F->SetPlayerArmour(i, f);
+    (void)F->GetPlayerArmour(i);
+    (void)F->SetPlayerFlagByte(i, i);
+    (void)F->GetPlayerFlagByte(i);
+    (void)F->SetPlayerPosition(i, f, f, f);
+    (void)F->GetPlayerPosition(i, NULL, NULL, NULL);
+    (void)F->SetPlayerSpeed(i, f, f, f);
+    (void)F->GetPlayerSpeed(i, NULL, NULL, NULL);
+    (void)F->AddPlayerSpeed(i, f, f, f);
+    (void)F->SetPlayerHeading(i, f);
+    (void)F->GetPlayerHeading(i);
+    (void)F->SetPlayerAlpha(i, i, (uint32_t)i);
+    (void)F->GetPlayerAlpha(i);
+    (void)F->GetPlayerAimPosition(i, NULL, NULL, NULL);
+    (void)F->GetPlayerAimDirection(i, NULL, NULL, NULL);
+    (void)F->IsPlayerSyncBit0(i);
+    (void)F->IsPlayerSyncBit1(i);
+    (void)F->GetPlayerAction(i);
+    (void)F->GetPlayerGameKeys(i);
+    (void)F->PutPlayerInVehicle(i, i, i, (uint8_t)i, (uint8_t)i);
+    (void)F->RemovePlayerFromVehicle(i);
+    (void)F->GetPlayerInVehicleStatus(i);
+    (void)F->GetPlayerInVehicleSlot(i);
+    (void)F->GetPlayerVehicleId(i);
+    (void)F->GivePlayerWeapon(i, i, i);
+    (void)F->SetPlayerWeapon(i, i, i);
+    (void)F->GetPlayerWeapon(i);
+    (void)F->GetPlayerWeaponAmmo(i);
+    (void)F->SetPlayerWeaponSlot(i, i);
+    (void)F->GetPlayerWeaponSlot(i);
+    (void)F->GetPlayerWeaponAtSlot(i, i);
+    (void)F->GetPlayerAmmoAtSlot(i, i);
+    (void)F->RemovePlayerWeapon(i, i);
+    (void)F->RemoveAllPlayerWeapons(i);
+    (void)F->SetPlayerCameraPosition(i, f, f, f, f, f, f);
+    (void)F->RestorePlayerCamera(i);
+    (void)F->IsPlayerCameraLocked(i);
+    (void)F->SetPlayerSequence(i, i, i);
+    (void)F->GetPlayerStandingOnVehicle(i);
+    (void)F->GetPlayerStandingOnObject(i);
+    (void)F->IsPlayerAway(i);
+    (void)F->GetPlayerSpectateTarget(i);
+    (void)F->SetPlayerSpectateTarget(i, i);
+    (void)F->RedirectPlayerToServer(i, sz, (uint32_t)i, sz, sz, sz);
+    (void)F->CheckEntityExists(i, i);
+    (void)F->CreateVehicle(i, i, f, f, f, f, i, i);
+    (void)F->DeleteVehicle(i);
+    (void)F->SetVehicleOption(i, i, (uint8_t)i);
+    (void)F->GetVehicleOption(i, i);
+    (void)F->GetVehicleSyncSource(i);
+    (void)F->GetVehicleSyncType(i);
+    (void)F->IsVehicleStreamedForPlayer(i, i);
+    (void)F->SetVehicleWorld(i, i);
+    (void)F->GetVehicleWorld(i);
+    (void)F->GetVehicleModel(i);
+    (void)F->GetVehicleOccupant(i, i);
+    (void)F->RespawnVehicle(i);
+    (void)F->SetVehicleFlagByte(i, i);
+    (void)F->GetVehicleFlagByte(i);
+    (void)F->ExplodeVehicle(i);
+    (void)F->IsVehicleWrecked(i);
+    (void)F->SetVehiclePosition(i, f, f, f, (uint8_t)i);
+    (void)F->GetVehiclePosition(i, NULL, NULL, NULL);
+    (void)F->SetVehicleRotation(i, f, f, f, f);
+    (void)F->SetVehicleRotationEuler(i, f, f, f);
+    (void)F->GetVehicleRotation(i, NULL, NULL, NULL, NULL);
+    (void)F->GetVehicleRotationEuler(i, NULL, NULL, NULL);
+    (void)F->SetVehicleSpeed(i, f, f, f, (uint8_t)i, (uint8_t)i);
+    (void)F->GetVehicleSpeed(i, NULL, NULL, NULL, (uint8_t)i);
+    (void)F->SetVehicleTurnSpeed(i, f, f, f, (uint8_t)i, (uint8_t)i);
+    (void)F->GetVehicleTurnSpeed(i, NULL, NULL, NULL, (uint8_t)i);
+    (void)F->SetVehicleSpawnPosition(i, f, f, f);
+    (void)F->GetVehicleSpawnPosition(i, NULL, NULL, NULL);
+    (void)F->SetVehicleSpawnRotation(i, f, f, f, f);
+    (void)F->SetVehicleSpawnRotationEuler(i, f, f, f);
+    (void)F->GetVehicleSpawnRotation(i, NULL, NULL, NULL, NULL);
+    (void)F->GetVehicleSpawnRotationEuler(i, NULL, NULL, NULL);
+    (void)F->SetVehicleIdleRespawnTimer(i, (uint32_t)i);
+    (void)F->GetVehicleIdleRespawnTimer(i);
+    (void)F->SetVehicleHealth(i, f);
+    (void)F->GetVehicleHealth(i);
+    (void)F->SetVehicleColour(i, i, i);
+    (void)F->GetVehicleColour(i, NULL, NULL);
+    (void)F->SetVehiclePartStatus(i, i, i);
+    (void)F->GetVehiclePartStatus(i, i);
+    (void)F->SetVehicleTyreStatus(i, i, i);
+    (void)F->GetVehicleTyreStatus(i, i);
+    (void)F->SetVehicleDamageData(i, (uint32_t)i);
+    (void)F->GetVehicleDamageData(i);
+    (void)F->SetVehicleRadio(i, i);
+    (void)F->GetVehicleRadio(i);
+    (void)F->GetVehicleSyncAngles(i, NULL, NULL);
+    (void)F->ResetAllVehicleHandlings();
+    (void)F->ExistsHandlingRule(i, i);
+    (void)F->SetHandlingRule(i, i, f);
+    (void)F->GetHandlingRule(i, i);
+    (void)F->ResetHandlingRule(i, i);
+    (void)F->ResetHandling(i);
+    (void)F->ExistsInstHandlingRule(i, i);
+    (void)F->SetInstHandlingRule(i, i, f);
+    (void)F->GetInstHandlingRule(i, i);
+    (void)F->ResetInstHandlingRule(i, i);
+    (void)F->ResetInstHandling(i);
+    (void)F->CreatePickup(i, i, i, f, f, f, i, (uint8_t)i);
+    (void)F->DeletePickup(i);
+    (void)F->IsPickupStreamedForPlayer(i, i);
+    (void)F->SetPickupWorld(i, i);
+    (void)F->GetPickupWorld(i);
+    (void)F->SetPickupAlpha(i, i);
+    (void)F->GetPickupAlpha(i);
+    (void)F->SetPickupAutomatic(i, (uint8_t)i);
+    (void)F->IsPickupAutomatic(i);
+    (void)F->SetPickupAutoTimer(i, (uint32_t)i);
+    (void)F->GetPickupAutoTimer(i);
+    (void)F->RefreshPickup(i);
+    (void)F->SetPickupPosition(i, f, f, f);
+    (void)F->GetPickupPosition(i, NULL, NULL, NULL);
+    (void)F->GetPickupModel(i);
+    (void)F->GetPickupQuantity(i);
+    (void)F->CreateCheckpoint(i, i, (uint8_t)i, f, f, f, i, i, i, i, f);
+    (void)F->DeleteCheckpoint(i);
+    (void)F->IsCheckpointStreamedForPlayer(i, i);
+    (void)F->IsCheckpointSphere(i);
+    (void)F->SetCheckpointWorld(i, i);
+    (void)F->GetCheckpointWorld(i);
+    (void)F->SetCheckpointColour(i, i, i, i, i);
+    (void)F->GetCheckpointColour(i, NULL, NULL, NULL, NULL);
+    (void)F->SetCheckpointPosition(i, f, f, f);
+    (void)F->GetCheckpointPosition(i, NULL, NULL, NULL);
+    (void)F->SetCheckpointRadius(i, f);
+    (void)F->GetCheckpointRadius(i);
+    (void)F->GetCheckpointOwner(i);
+    (void)F->CreateObject(i, i, f, f, f, i);
+    (void)F->DeleteObject(i);
+    (void)F->IsObjectStreamedForPlayer(i, i);
+    (void)F->GetObjectModel(i);
+    (void)F->SetObjectWorld(i, i);
+    (void)F->GetObjectWorld(i);
+    (void)F->SetObjectAlpha(i, i, (uint32_t)i);
+    (void)F->GetObjectAlpha(i);
+    (void)F->MoveObjectTo(i, f, f, f, i);
+    (void)F->MoveObjectBy(i, f, f, f, i);
+    (void)F->SetObjectPosition(i, f, f, f);
+    (void)F->GetObjectPosition(i, NULL, NULL, NULL);
+    (void)F->RotateObjectTo(i, f, f, f, f, i);
+    (void)F->RotateObjectToEuler(i, f, f, f, i);
+    (void)F->RotateObjectBy(i, f, f, f, f, i);
+    (void)F->RotateObjectByEuler(i, f, f, f, i);
+    (void)F->GetObjectRotation(i, NULL, NULL, NULL, NULL);
+    (void)F->GetObjectRotationEuler(i, NULL, NULL, NULL);
+    (void)F->SetObjectFlagBit0(i, (uint8_t)i);
+    (void)F->IsObjectFlagBit0Set(i);
+    (void)F->SetObjectFlagBit1(i, (uint8_t)i);
+    (void)F->IsObjectFlagBit1Set(i);
+}
+
+/* The server options the sweep may have turned, kept to be put back. */
+static uint8_t s_abOption[sizeof(s_anIds) / sizeof(s_anIds[0])];
+
+static void SaveSettings(int32_t* pnMaxPlayers)
+{
+    *pnMaxPlayers = s_pFuncs->GetServerMaxPlayers();
+    for (unsigned k = 0; k < sizeof(s_anIds) / sizeof(s_anIds[0]); ++k)
+        s_abOption[k] = s_pFuncs->GetServerOption(s_anIds[k]);
+}
+
+static void RestoreSettings(int32_t nMaxPlayers)
+{
+    s_pFuncs->SetServerMaxPlayers((uint32_t)nMaxPlayers);
+    s_pFuncs->SetServerPassword("");
+    for (unsigned k = 0; k < sizeof(s_anIds) / sizeof(s_anIds[0]); ++k)
+        s_pFuncs->SetServerOption(s_anIds[k], s_abOption[k]);
+}
+
+/* Makes one entity of each kind and deletes it, so the sweep also names freed ids. */
+static int MakeDeletedIds(int32_t* pnIds)
+{
+    int n = 0;
+    int32_t nId = s_pFuncs->CreateVehicle(400, 1, TEST_SPAWN_X, TEST_SPAWN_Y, TEST_SPAWN_Z, 0.0f, 1, 1);
+    s_pFuncs->DeleteVehicle(nId);
+    pnIds[n++] = nId;
+    nId = s_pFuncs->CreatePickup(366, 1, 10, TEST_SPAWN_X, TEST_SPAWN_Y, TEST_SPAWN_Z, 255, 1);
+    s_pFuncs->DeletePickup(nId);
+    pnIds[n++] = nId;
+    nId = s_pFuncs->CreateObject(380, 1, TEST_SPAWN_X, TEST_SPAWN_Y, TEST_SPAWN_Z, 255);
+    s_pFuncs->DeleteObject(nId);
+    pnIds[n++] = nId;
+    nId = s_pFuncs->CreateCheckpoint(-1, 1, 1, TEST_SPAWN_X, TEST_SPAWN_Y, TEST_SPAWN_Z, 255, 0, 0, 255, 2.0f);
+    s_pFuncs->DeleteCheckpoint(nId);
+    pnIds[n++] = nId;
+    nId = s_pFuncs->CreateMarker(-1, 1, TEST_SPAWN_X, TEST_SPAWN_Y, TEST_SPAWN_Z, 1, 0xFFFFFFFFu, 0);
+    s_pFuncs->DeleteMarker(nId);
+    pnIds[n++] = nId;
+    return n;
+}
+
+static void Sweep(void)
+{
+    const double adFloat[] = {NAN, INFINITY, -INFINITY, -FLT_MAX, 0.0};
+    const char* aszText[] = {NULL, "", s_szLong, "\x01\xff\t\r\n%%"};
+    int32_t anIds[sizeof(s_anIds) / sizeof(s_anIds[0]) + 5];
+    unsigned nIds = 0;
+    for (; nIds < sizeof(s_anIds) / sizeof(s_anIds[0]); ++nIds)
+        anIds[nIds] = s_anIds[nIds];
+    nIds += (unsigned)MakeDeletedIds(anIds + nIds);
+    int32_t nMaxPlayers;
+    SaveSettings(&nMaxPlayers);
+    unsigned nSweeps = 0;
+    for (unsigned i = 0; i < nIds; ++i)
+        for (unsigned f = 0; f < sizeof(adFloat) / sizeof(adFloat[0]); ++f, ++nSweeps)
+            CallEverySlot(anIds[i], adFloat[f], aszText[(i + f) % 4]);
+    RestoreSettings(nMaxPlayers);
+    s_pFuncs->LogMessage("[hostilecalls] swept %u", nSweeps);
+}
+
+static uint8_t OnServerInitialise(void)
+{
+    memset(s_szLong, 'x', sizeof(s_szLong) - 1);
+    Sweep();
+    return 1;
+}
+
+DRUX_PLUGIN_EXPORT uint32_t DruxPluginInit(PluginFuncs* pFuncs, PluginCallbacks* pCallbacks, PluginInfo* pInfo)
+{
+    s_pFuncs = StartTestPlugin(pFuncs, pInfo);
+    pCallbacks->OnServerInitialise = OnServerInitialise;
+    return 1;
+}
