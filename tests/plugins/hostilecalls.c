@@ -2,7 +2,14 @@
  * (null pointers, ids below, at and past the pools' ends, ids of entities it made and deleted, NaN
  * and infinities, empty, odd and over-long texts), puts back what would lock clients out, and logs
  *   "[hostilecalls] swept N"
- * The server must survive every call; ShutdownServer is the one slot it leaves alone. */
+ * The server must survive every call; ShutdownServer is the one slot it leaves alone.
+ * Then it makes one entity of each kind that its own creation notice deletes, and keeps vehicles,
+ * a pickup, an object and a checkpoint beside the spawn, logging
+ *   "[hostilecalls] made VEHICLE PICKUP OBJECT CHECKPOINT"
+ * Every callback that names an entity deletes it (twice) and asks after it (the entry request only
+ * for odd vehicles); a player whose name is
+ * "k" and a player callback's short name (kconnect, kspawn, kmessage, ...) is kicked inside it:
+ *   "[hostilecalls] delete CALLBACK POOL ID", "[hostilecalls] kick TRAP" */
 #include "plugin/DruxPlugin.h"
 #include "TestPlugin.h"
 
@@ -17,6 +24,9 @@ static PluginFuncs* s_pFuncs;
 static char s_szLong[8192];
 
 static const int32_t s_anIds[] = {INT_MIN, -1, 0, 50, 100, 1000, 2000, 3000, INT_MAX};
+
+/* Ids of entities made and deleted, one of each kind. */
+static int32_t s_anFreed[5];
 
 /* One call of every slot; const texts get the text, every other pointer is null. */
 static void CallEverySlot(int32_t i, double f, const char* sz)
@@ -321,7 +331,7 @@ static void RestoreSettings(int32_t nMaxPlayers)
 static int MakeDeletedIds(int32_t* pnIds)
 {
     int n = 0;
-    int32_t nId = s_pFuncs->CreateVehicle(400, 1, TEST_SPAWN_X, TEST_SPAWN_Y, TEST_SPAWN_Z, 0.0f, 1, 1);
+    int32_t nId = s_pFuncs->CreateVehicle(130, 1, TEST_SPAWN_X, TEST_SPAWN_Y, TEST_SPAWN_Z, 0.0f, 1, 1);
     s_pFuncs->DeleteVehicle(nId);
     pnIds[n++] = nId;
     nId = s_pFuncs->CreatePickup(366, 1, 10, TEST_SPAWN_X, TEST_SPAWN_Y, TEST_SPAWN_Z, 255, 1);
@@ -358,10 +368,221 @@ static void Sweep(void)
     s_pFuncs->LogMessage("[hostilecalls] swept %u", nSweeps);
 }
 
+/* Deletes the entity whatever state it is in, again, and asks after it; logs
+ * "[hostilecalls] delete WHERE POOL ID". */
+static void DeleteEntity(int32_t nPool, int32_t nId, const char* szWhere)
+{
+    s_pFuncs->LogMessage("[hostilecalls] delete %s %d %d", szWhere, (int)nPool, (int)nId);
+    for (int k = 0; k < 2; ++k)
+    {
+        switch (nPool)
+        {
+        case EntityPoolType_Vehicle:
+            s_pFuncs->DeleteVehicle(nId);
+            (void)s_pFuncs->GetVehicleModel(nId);
+            break;
+        case EntityPoolType_Object:
+            s_pFuncs->DeleteObject(nId);
+            (void)s_pFuncs->GetObjectModel(nId);
+            break;
+        case EntityPoolType_Pickup:
+            s_pFuncs->DeletePickup(nId);
+            (void)s_pFuncs->GetPickupModel(nId);
+            break;
+        case EntityPoolType_Checkpoint:
+            s_pFuncs->DeleteCheckpoint(nId);
+            (void)s_pFuncs->GetCheckpointOwner(nId);
+            break;
+        case EntityPoolType_Marker:
+            s_pFuncs->DeleteMarker(nId);
+            break;
+        case EntityPoolType_RadioStream:
+            s_pFuncs->RemoveRadioStream(nId);
+            break;
+        default:
+            break;
+        }
+        (void)s_pFuncs->CheckEntityExists(nPool, nId);
+    }
+}
+
+/* While set, every entity is deleted inside the notice of its creation. */
+static int s_bDeleteOnCreate;
+
+static void OnEntityPoolChange(int32_t poolType, int32_t entityId, uint8_t deleted)
+{
+    if (deleted || s_bDeleteOnCreate)
+        DeleteEntity(poolType, entityId, deleted ? "deleted" : "created");
+}
+
+static void MakeEntities(void)
+{
+    const float x = TEST_SPAWN_X, y = TEST_SPAWN_Y, z = TEST_SPAWN_Z;
+    s_bDeleteOnCreate = 1;
+    MakeDeletedIds(s_anFreed);
+    s_bDeleteOnCreate = 0;
+    int32_t nVehicle = -1;
+    for (int k = 0; k < 4; ++k)
+        nVehicle = s_pFuncs->CreateVehicle(130, 1, x + 3.0f * (float)k, y + 4.0f, z, 0.0f, 1, 1);
+    int32_t nPickup = s_pFuncs->CreatePickup(366, 1, 10, x + 2.0f, y, z, 255, 1);
+    int32_t nObject = s_pFuncs->CreateObject(380, 1, x, y + 2.0f, z, 255);
+    int32_t nCheckpoint = s_pFuncs->CreateCheckpoint(-1, 1, 1, x, y - 2.0f, z, 255, 0, 0, 255, 2.0f);
+    s_pFuncs->LogMessage("[hostilecalls] made %d %d %d %d", (int)nVehicle, (int)nPickup, (int)nObject,
+                         (int)nCheckpoint);
+}
+
+/* Kicks the player inside the callback when its name is "k" and the trap's name. */
+static void KickIfNamed(int32_t playerId, const char* szTrap)
+{
+    char szName[64];
+    if (s_pFuncs->GetPlayerName(playerId, szName, sizeof(szName)) != PluginError_None || szName[0] != 'k' ||
+        strcmp(szName + 1, szTrap) != 0)
+        return;
+    s_pFuncs->LogMessage("[hostilecalls] kick %s", szTrap);
+    s_pFuncs->KickPlayer(playerId);
+    s_pFuncs->KickPlayer(playerId);
+    (void)s_pFuncs->GetPlayerState(playerId);
+    s_pFuncs->SendClientMessage(playerId, 0xFFFFFFFFu, "gone");
+}
+
+static void OnPlayerConnect(int32_t playerId)
+{
+    KickIfNamed(playerId, "connect");
+}
+
+static void OnPlayerDisconnect(int32_t playerId, uint8_t reason)
+{
+    (void)reason;
+    KickIfNamed(playerId, "disconnect");
+}
+
+static uint8_t OnPlayerRequestClass(int32_t playerId, int32_t classIndex)
+{
+    (void)classIndex;
+    KickIfNamed(playerId, "class");
+    return 1;
+}
+
+static uint8_t OnPlayerRequestSpawn(int32_t playerId)
+{
+    KickIfNamed(playerId, "request");
+    return 1;
+}
+
+static void OnPlayerSpawn(int32_t playerId)
+{
+    KickIfNamed(playerId, "spawn");
+}
+
+static void OnPlayerUpdate(int32_t playerId, int32_t updateType)
+{
+    (void)updateType;
+    KickIfNamed(playerId, "update");
+}
+
+static void OnPlayerStateChange(int32_t playerId, int32_t oldState, int32_t newState)
+{
+    (void)oldState;
+    (void)newState;
+    KickIfNamed(playerId, "state");
+}
+
+static uint8_t OnPlayerMessage(int32_t playerId, const char* text)
+{
+    (void)text;
+    KickIfNamed(playerId, "message");
+    return 1;
+}
+
+static uint8_t OnPlayerCommand(int32_t playerId, const char* text)
+{
+    (void)text;
+    KickIfNamed(playerId, "command");
+    return 1;
+}
+
+static uint8_t OnPlayerRequestEnterVehicle(int32_t playerId, int32_t vehicleId, int32_t seat)
+{
+    (void)seat;
+    KickIfNamed(playerId, "entry");
+    // Even vehicles live on to be entered and driven, and die in those notices.
+    if (vehicleId % 2)
+        DeleteEntity(EntityPoolType_Vehicle, vehicleId, "PlayerRequestEnterVehicle");
+    return 1;
+}
+
+static void OnPlayerEnterVehicle(int32_t playerId, int32_t vehicleId, int32_t seat)
+{
+    (void)playerId;
+    (void)seat;
+    DeleteEntity(EntityPoolType_Vehicle, vehicleId, "PlayerEnterVehicle");
+}
+
+static void OnPlayerExitVehicle(int32_t playerId, int32_t vehicleId)
+{
+    (void)playerId;
+    DeleteEntity(EntityPoolType_Vehicle, vehicleId, "PlayerExitVehicle");
+}
+
+static void OnVehicleUpdate(int32_t vehicleId, int32_t updateType)
+{
+    (void)updateType;
+    DeleteEntity(EntityPoolType_Vehicle, vehicleId, "VehicleUpdate");
+}
+
+static void OnVehicleGone(int32_t vehicleId)
+{
+    DeleteEntity(EntityPoolType_Vehicle, vehicleId, "VehicleGone");
+}
+
+static void OnObjectShot(int32_t objectId, int32_t playerId, int32_t weaponId)
+{
+    (void)weaponId;
+    KickIfNamed(playerId, "shot");
+    DeleteEntity(EntityPoolType_Object, objectId, "ObjectShot");
+}
+
+static void OnObjectTouched(int32_t objectId, int32_t playerId)
+{
+    (void)playerId;
+    DeleteEntity(EntityPoolType_Object, objectId, "ObjectTouched");
+}
+
+static uint8_t OnPickupPickAttempt(int32_t pickupId, int32_t playerId)
+{
+    KickIfNamed(playerId, "attempt");
+    DeleteEntity(EntityPoolType_Pickup, pickupId, "PickupPickAttempt");
+    return 1;
+}
+
+static void OnPickupPicked(int32_t pickupId, int32_t playerId)
+{
+    (void)playerId;
+    DeleteEntity(EntityPoolType_Pickup, pickupId, "PickupPicked");
+}
+
+static void OnPickupRespawn(int32_t pickupId)
+{
+    DeleteEntity(EntityPoolType_Pickup, pickupId, "PickupRespawn");
+}
+
+static void OnCheckpointEntered(int32_t checkpointId, int32_t playerId)
+{
+    KickIfNamed(playerId, "entered");
+    DeleteEntity(EntityPoolType_Checkpoint, checkpointId, "CheckpointEntered");
+}
+
+static void OnCheckpointExited(int32_t checkpointId, int32_t playerId)
+{
+    (void)playerId;
+    DeleteEntity(EntityPoolType_Checkpoint, checkpointId, "CheckpointExited");
+}
+
 static uint8_t OnServerInitialise(void)
 {
     memset(s_szLong, 'x', sizeof(s_szLong) - 1);
     Sweep();
+    MakeEntities();
     return 1;
 }
 
@@ -369,5 +590,28 @@ DRUX_PLUGIN_EXPORT uint32_t DruxPluginInit(PluginFuncs* pFuncs, PluginCallbacks*
 {
     s_pFuncs = StartTestPlugin(pFuncs, pInfo);
     pCallbacks->OnServerInitialise = OnServerInitialise;
+    pCallbacks->OnEntityPoolChange = OnEntityPoolChange;
+    pCallbacks->OnPlayerConnect = OnPlayerConnect;
+    pCallbacks->OnPlayerDisconnect = OnPlayerDisconnect;
+    pCallbacks->OnPlayerRequestClass = OnPlayerRequestClass;
+    pCallbacks->OnPlayerRequestSpawn = OnPlayerRequestSpawn;
+    pCallbacks->OnPlayerSpawn = OnPlayerSpawn;
+    pCallbacks->OnPlayerUpdate = OnPlayerUpdate;
+    pCallbacks->OnPlayerStateChange = OnPlayerStateChange;
+    pCallbacks->OnPlayerMessage = OnPlayerMessage;
+    pCallbacks->OnPlayerCommand = OnPlayerCommand;
+    pCallbacks->OnPlayerRequestEnterVehicle = OnPlayerRequestEnterVehicle;
+    pCallbacks->OnPlayerEnterVehicle = OnPlayerEnterVehicle;
+    pCallbacks->OnPlayerExitVehicle = OnPlayerExitVehicle;
+    pCallbacks->OnVehicleUpdate = OnVehicleUpdate;
+    pCallbacks->OnVehicleExplode = OnVehicleGone;
+    pCallbacks->OnVehicleRespawn = OnVehicleGone;
+    pCallbacks->OnObjectShot = OnObjectShot;
+    pCallbacks->OnObjectTouched = OnObjectTouched;
+    pCallbacks->OnPickupPickAttempt = OnPickupPickAttempt;
+    pCallbacks->OnPickupPicked = OnPickupPicked;
+    pCallbacks->OnPickupRespawn = OnPickupRespawn;
+    pCallbacks->OnCheckpointEntered = OnCheckpointEntered;
+    pCallbacks->OnCheckpointExited = OnCheckpointExited;
     return 1;
 }
