@@ -67,9 +67,17 @@ void PlayAmongEntities(CTestClient& client, const std::vector<CTestClient*>& cli
         sends.emplace_back(149, DriverPayload(driver, VehicleRecord(SPAWN_POSITION)));
         sends.emplace_back(151, UnoccupiedPayload(wId, 0, VehicleRecord(SPAWN_POSITION)));
     }
-    for (u32 dwGeneration = 0; dwGeneration < 4; ++dwGeneration)
+    // Every pickup the client was shown, by the key its stream-in began with, twice (the second names
+    // the pickup the first deleted), and keys beside them.
+    for (const NetMessage& message : client.Messages())
+        if (message.nId == ID_PICKUP_STREAM_IN && message.payload.size() >= 4)
+        {
+            sends.emplace_back(177, ByteVec(message.payload.begin(), message.payload.begin() + 4));
+            sends.emplace_back(177, ByteVec(message.payload.begin(), message.payload.begin() + 4));
+        }
+    for (u32 dwSerial = 0; dwSerial < 4; ++dwSerial)
         for (u32 dwId = 0; dwId < 4; ++dwId)
-            sends.emplace_back(177, U32Bytes(dwGeneration << 11 | dwId));
+            sends.emplace_back(177, U32Bytes(dwSerial << 11 | dwId));
     for (u8 byId = 0; byId < 4; ++byId)
     {
         sends.emplace_back(181, ByteVec{0, byId, 12});
@@ -167,7 +175,7 @@ TEST(HostilePlugin, CallbacksThatDeleteTheirEntityOrKickTheirPlayerLeaveTheServe
     // The traps did go off, so the survival means something.
     for (const char* szLine : {"delete created 1 ", "delete created 2 ", "delete created 3 ", "delete created 8 ",
                                "delete PlayerRequestEnterVehicle 1 ", "delete PlayerEnterVehicle 1 ",
-                               "delete ObjectShot 2 0", "delete CheckpointEntered 8 0", "kick connect", "kick spawn",
+                               "delete ObjectShot 2 0", "delete PickupPickAttempt 3 ", "delete CheckpointEntered 8 0", "kick connect", "kick spawn",
                                "kick update", "kick message", "kick command", "kick disconnect"})
         EXPECT_GT(server.CountLines(std::string("[hostilecalls] ") + szLine), 0) << szLine;
     EXPECT_EQ(CheckServerHealth(server, nStartKib, PLUGIN_GROWTH_KIB), "");
