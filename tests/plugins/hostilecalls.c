@@ -7,8 +7,8 @@
  * a pickup, an object and a checkpoint beside the spawn, logging
  *   "[hostilecalls] made VEHICLE PICKUP OBJECT CHECKPOINT"
  * Every callback that names an entity deletes it (twice) and asks after it (the entry request only
- * for odd vehicles); a player whose name is
- * "k" and a player callback's short name (kconnect, kspawn, kmessage, ...) is kicked inside it:
+ * for odd vehicles); a player whose name is "k" and a player callback's short name (kconnect,
+ * kspawn, kmessage, ...) is kicked inside it:
  *   "[hostilecalls] delete CALLBACK POOL ID", "[hostilecalls] kick TRAP" */
 #include "plugin/DruxPlugin.h"
 #include "TestPlugin.h"
@@ -24,9 +24,9 @@ static PluginFuncs* s_pFuncs;
 static char s_szLong[8192];
 
 static const int32_t s_anIds[] = {INT_MIN, -1, 0, 50, 100, 1000, 2000, 3000, INT_MAX};
-
-/* Ids of entities made and deleted, one of each kind. */
-static int32_t s_anFreed[5];
+#define ID_COUNT (sizeof(s_anIds) / sizeof(s_anIds[0]))
+/* One entity of each kind: vehicle, pickup, object, checkpoint, marker. */
+#define KIND_COUNT 5
 
 /* One call of every slot; const texts get the text, every other pointer is null. */
 static void CallEverySlot(int32_t i, double f, const char* sz)
@@ -310,12 +310,12 @@ static void CallEverySlot(int32_t i, double f, const char* sz)
 }
 
 /* The server options the sweep may have turned, kept to be put back. */
-static uint8_t s_abOption[sizeof(s_anIds) / sizeof(s_anIds[0])];
+static uint8_t s_abOption[ID_COUNT];
 
 static void SaveSettings(int32_t* pnMaxPlayers)
 {
     *pnMaxPlayers = s_pFuncs->GetServerMaxPlayers();
-    for (unsigned k = 0; k < sizeof(s_anIds) / sizeof(s_anIds[0]); ++k)
+    for (unsigned k = 0; k < ID_COUNT; ++k)
         s_abOption[k] = s_pFuncs->GetServerOption(s_anIds[k]);
 }
 
@@ -323,11 +323,11 @@ static void RestoreSettings(int32_t nMaxPlayers)
 {
     s_pFuncs->SetServerMaxPlayers((uint32_t)nMaxPlayers);
     s_pFuncs->SetServerPassword("");
-    for (unsigned k = 0; k < sizeof(s_anIds) / sizeof(s_anIds[0]); ++k)
+    for (unsigned k = 0; k < ID_COUNT; ++k)
         s_pFuncs->SetServerOption(s_anIds[k], s_abOption[k]);
 }
 
-/* Makes one entity of each kind and deletes it, so the sweep also names freed ids. */
+/* Makes one entity of each kind and deletes it, so the sweep also names freed ids; KIND_COUNT ids. */
 static int MakeDeletedIds(int32_t* pnIds)
 {
     int n = 0;
@@ -353,9 +353,9 @@ static void Sweep(void)
 {
     const double adFloat[] = {NAN, INFINITY, -INFINITY, -FLT_MAX, 0.0};
     const char* aszText[] = {NULL, "", s_szLong, "\x01\xff\t\r\n%%"};
-    int32_t anIds[sizeof(s_anIds) / sizeof(s_anIds[0]) + 5];
+    int32_t anIds[ID_COUNT + KIND_COUNT];
     unsigned nIds = 0;
-    for (; nIds < sizeof(s_anIds) / sizeof(s_anIds[0]); ++nIds)
+    for (; nIds < ID_COUNT; ++nIds)
         anIds[nIds] = s_anIds[nIds];
     nIds += (unsigned)MakeDeletedIds(anIds + nIds);
     int32_t nMaxPlayers;
@@ -418,8 +418,9 @@ static void OnEntityPoolChange(int32_t poolType, int32_t entityId, uint8_t delet
 static void MakeEntities(void)
 {
     const float x = TEST_SPAWN_X, y = TEST_SPAWN_Y, z = TEST_SPAWN_Z;
+    int32_t anFreed[KIND_COUNT];
     s_bDeleteOnCreate = 1;
-    MakeDeletedIds(s_anFreed);
+    MakeDeletedIds(anFreed);
     s_bDeleteOnCreate = 0;
     int32_t nVehicle = -1;
     for (int k = 0; k < 4; ++k)
