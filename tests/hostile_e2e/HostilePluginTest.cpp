@@ -99,8 +99,8 @@ TEST(HostilePlugin, EveryFunctionWithBadArgumentsLeavesTheServerServing)
 {
     CServerProcess server;
     ASSERT_TRUE(StartHostileServer(server, HostileCallsOptions()));
-    // Nine fixed ids and five freed ones, each with five float values.
-    ASSERT_TRUE(server.WaitForLine("[hostilecalls] swept 70", WAIT_MS)) << server.Output();
+    // Nine fixed ids and five freed ones, each with five float values, then five live ones.
+    ASSERT_TRUE(server.WaitForLine("[hostilecalls] swept 75", WAIT_MS)) << server.Output();
     long nStartKib = server.ResidentKib();
 
     CTestClient first;

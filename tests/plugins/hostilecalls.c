@@ -1,6 +1,7 @@
 /* A hostile test plugin: at start-up it calls every slot of the function table with bad arguments
  * (null pointers, ids below, at and past the pools' ends, ids of entities it made and deleted, NaN
- * and infinities, empty, odd and over-long texts), puts back what would lock clients out, and logs
+ * and infinities, empty, odd and over-long texts), then once for a live entity of each kind with null
+ * out-pointers, puts back what would lock clients out, and logs
  *   "[hostilecalls] swept N"
  * The server must survive every call; ShutdownServer is the one slot it leaves alone.
  * Then it makes one entity of each kind that its own creation notice deletes, and keeps vehicles,
@@ -327,26 +328,25 @@ static void RestoreSettings(int32_t nMaxPlayers)
         s_pFuncs->SetServerOption(s_anIds[k], s_abOption[k]);
 }
 
-/* Makes one entity of each kind and deletes it, so the sweep also names freed ids; KIND_COUNT ids. */
-static int MakeDeletedIds(int32_t* pnIds)
+/* Makes one entity of each kind, and deletes it when asked, so the sweep also names freed ids;
+ * KIND_COUNT ids. */
+static int MakeIds(int32_t* pnIds, int bDelete)
 {
-    int n = 0;
-    int32_t nId = s_pFuncs->CreateVehicle(130, 1, TEST_SPAWN_X, TEST_SPAWN_Y, TEST_SPAWN_Z, 0.0f, 1, 1);
-    s_pFuncs->DeleteVehicle(nId);
-    pnIds[n++] = nId;
-    nId = s_pFuncs->CreatePickup(366, 1, 10, TEST_SPAWN_X, TEST_SPAWN_Y, TEST_SPAWN_Z, 255, 1);
-    s_pFuncs->DeletePickup(nId);
-    pnIds[n++] = nId;
-    nId = s_pFuncs->CreateObject(380, 1, TEST_SPAWN_X, TEST_SPAWN_Y, TEST_SPAWN_Z, 255);
-    s_pFuncs->DeleteObject(nId);
-    pnIds[n++] = nId;
-    nId = s_pFuncs->CreateCheckpoint(-1, 1, 1, TEST_SPAWN_X, TEST_SPAWN_Y, TEST_SPAWN_Z, 255, 0, 0, 255, 2.0f);
-    s_pFuncs->DeleteCheckpoint(nId);
-    pnIds[n++] = nId;
-    nId = s_pFuncs->CreateMarker(-1, 1, TEST_SPAWN_X, TEST_SPAWN_Y, TEST_SPAWN_Z, 1, 0xFFFFFFFFu, 0);
-    s_pFuncs->DeleteMarker(nId);
-    pnIds[n++] = nId;
-    return n;
+    const float x = TEST_SPAWN_X, y = TEST_SPAWN_Y, z = TEST_SPAWN_Z;
+    pnIds[0] = s_pFuncs->CreateVehicle(130, 1, x, y, z, 0.0f, 1, 1);
+    pnIds[1] = s_pFuncs->CreatePickup(366, 1, 10, x, y, z, 255, 1);
+    pnIds[2] = s_pFuncs->CreateObject(380, 1, x, y, z, 255);
+    pnIds[3] = s_pFuncs->CreateCheckpoint(-1, 1, 1, x, y, z, 255, 0, 0, 255, 2.0f);
+    pnIds[4] = s_pFuncs->CreateMarker(-1, 1, x, y, z, 1, 0xFFFFFFFFu, 0);
+    if (bDelete)
+    {
+        s_pFuncs->DeleteVehicle(pnIds[0]);
+        s_pFuncs->DeletePickup(pnIds[1]);
+        s_pFuncs->DeleteObject(pnIds[2]);
+        s_pFuncs->DeleteCheckpoint(pnIds[3]);
+        s_pFuncs->DeleteMarker(pnIds[4]);
+    }
+    return KIND_COUNT;
 }
 
 static void Sweep(void)
@@ -357,13 +357,18 @@ static void Sweep(void)
     unsigned nIds = 0;
     for (; nIds < ID_COUNT; ++nIds)
         anIds[nIds] = s_anIds[nIds];
-    nIds += (unsigned)MakeDeletedIds(anIds + nIds);
+    nIds += (unsigned)MakeIds(anIds + nIds, 1);
     int32_t nMaxPlayers;
     SaveSettings(&nMaxPlayers);
     unsigned nSweeps = 0;
     for (unsigned i = 0; i < nIds; ++i)
         for (unsigned f = 0; f < sizeof(adFloat) / sizeof(adFloat[0]); ++f, ++nSweeps)
             CallEverySlot(anIds[i], adFloat[f], aszText[(i + f) % 4]);
+    // Live entities with null out-pointers and bad values; the sweep's own deletes end each one.
+    int32_t anLive[KIND_COUNT];
+    MakeIds(anLive, 0);
+    for (unsigned i = 0; i < KIND_COUNT; ++i, ++nSweeps)
+        CallEverySlot(anLive[i], NAN, NULL);
     RestoreSettings(nMaxPlayers);
     s_pFuncs->LogMessage("[hostilecalls] swept %u", nSweeps);
 }
@@ -420,7 +425,7 @@ static void MakeEntities(void)
     const float x = TEST_SPAWN_X, y = TEST_SPAWN_Y, z = TEST_SPAWN_Z;
     int32_t anFreed[KIND_COUNT];
     s_bDeleteOnCreate = 1;
-    MakeDeletedIds(anFreed);
+    MakeIds(anFreed, 1);
     s_bDeleteOnCreate = 0;
     int32_t nVehicle = -1;
     for (int k = 0; k < 4; ++k)
