@@ -39,7 +39,7 @@ const CVector SPAWN_POSITION(-657.786f, 762.576f, 11.601f);
 // The players kicked inside the callback their name after the "k" tells.
 const char* const KICK_TRAPS[] = {"kconnect", "kclass",  "krequest", "kspawn",  "kupdate",   "kstate",
                                   "kmessage", "kcommand", "kentry",  "kshot",   "kattempt", "kentered",
-                                  "kdisconnect"};
+                                  "kdisconnect", "ksweep"};
 
 ServerOptions HostileCallsOptions()
 {
@@ -176,7 +176,7 @@ TEST(HostilePlugin, CallbacksThatDeleteTheirEntityOrKickTheirPlayerLeaveTheServe
     for (const char* szLine : {"delete created 1 ", "delete created 2 ", "delete created 3 ", "delete created 8 ",
                                "delete PlayerRequestEnterVehicle 1 ", "delete PlayerEnterVehicle 1 ",
                                "delete ObjectShot 2 0", "delete PickupPickAttempt 3 ", "delete CheckpointEntered 8 0", "kick connect", "kick spawn",
-                               "kick update", "kick message", "kick command", "kick disconnect"})
+                               "kick update", "kick message", "kick command", "kick disconnect", "swept player"})
         EXPECT_GT(server.CountLines(std::string("[hostilecalls] ") + szLine), 0) << szLine;
     EXPECT_EQ(CheckServerHealth(server, nStartKib, PLUGIN_GROWTH_KIB), "");
     ASSERT_TRUE(server.Stop());

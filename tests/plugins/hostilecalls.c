@@ -9,7 +9,7 @@
  *   "[hostilecalls] made VEHICLE PICKUP OBJECT CHECKPOINT"
  * Every callback that names an entity deletes it (twice) and asks after it (the entry request only
  * for odd vehicles); a player whose name is "k" and a player callback's short name (kconnect,
- * kspawn, kmessage, ...) is kicked inside it:
+ * kspawn, kmessage, ...) is kicked inside it, and "ksweep" has every slot called for it at its spawn:
  *   "[hostilecalls] delete CALLBACK POOL ID", "[hostilecalls] kick TRAP" */
 #include "plugin/DruxPlugin.h"
 #include "TestPlugin.h"
@@ -475,8 +475,24 @@ static uint8_t OnPlayerRequestSpawn(int32_t playerId)
     return 1;
 }
 
+/* Every slot for a spawned player, whose kick and ban end it; the server's settings, and the ban
+ * of the loopback address, are put back after. Logs "[hostilecalls] swept player ID". */
+static void SweepLivePlayer(int32_t playerId)
+{
+    int32_t nMaxPlayers = s_pFuncs->GetServerMaxPlayers();
+    uint8_t bOption = s_pFuncs->GetServerOption(playerId);
+    CallEverySlot(playerId, NAN, NULL);
+    s_pFuncs->SetServerOption(playerId, bOption);
+    RestoreSettings(nMaxPlayers);
+    s_pFuncs->UnbanIP("127.0.0.1");
+    s_pFuncs->LogMessage("[hostilecalls] swept player %d", (int)playerId);
+}
+
 static void OnPlayerSpawn(int32_t playerId)
 {
+    char szName[64];
+    if (s_pFuncs->GetPlayerName(playerId, szName, sizeof(szName)) == PluginError_None && strcmp(szName, "ksweep") == 0)
+        SweepLivePlayer(playerId);
     KickIfNamed(playerId, "spawn");
 }
 
