@@ -33,7 +33,8 @@ void CVehicleModelTable::Clear()
 
 const CustomVehicleModel* CVehicleModelTable::Get(i32 nModelId) const
 {
-    u32 nIndex = (u32)(nModelId - VEHICLE_MODEL_FIRST_CUSTOM);
+    // Unsigned arithmetic: any id, INT_MIN too, wraps to an index the bound check refuses.
+    u32 nIndex = (u32)nModelId - (u32)VEHICLE_MODEL_FIRST_CUSTOM;
     if (nIndex >= (u32)VEHICLE_MODEL_CUSTOM_COUNT || !m_Models[nIndex].used)
         return nullptr;
     return &m_Models[nIndex];
@@ -59,7 +60,8 @@ u32 CVehicleModelTable::GetModelType(i32 nModelId) const
 
 bool CVehicleModelTable::Add(i32 nModelId, i32 nType, i32 nPassengers, const char* szFileName)
 {
-    u32 nIndex = (u32)(nModelId - VEHICLE_MODEL_FIRST_CUSTOM);
+    // Unsigned arithmetic: any id, INT_MIN too, wraps to an index the bound check refuses.
+    u32 nIndex = (u32)nModelId - (u32)VEHICLE_MODEL_FIRST_CUSTOM;
     if (nIndex >= (u32)VEHICLE_MODEL_CUSTOM_COUNT || m_Models[nIndex].used || (u32)nType > 2u ||
         (u32)nPassengers > 8u)
         return false;

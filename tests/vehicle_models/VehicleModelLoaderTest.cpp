@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -154,6 +155,8 @@ TEST(VehicleModelTable, ValidityAndTypesOfBuiltInAndCustomModels)
         {129, false, 0}, {130, true, 0},  {136, true, 2},  {165, false, 0}, {166, true, 1},  {180, false, 0},
         {181, false, 0}, {198, true, 1},  {223, true, 2},  {236, true, 0},  {237, false, 0}, {6400, false, 0},
         {6399, false, 0}, {6500, false, 0}, {-1, false, 0},
+        // The extremes: the offset to the custom range must not overflow.
+        {INT_MIN, false, 0}, {INT_MAX, false, 0},
     };
     for (const Case& c : before)
     {

@@ -1,0 +1,185 @@
+// A plugin that calls every function of the table with bad arguments: the server survives the calls,
+// and afterwards two players still join, spawn, move and chat, the scoreboard is answered and a
+// fresh client joins. The same plugin deletes every entity inside each callback that names it and
+// kicks players inside their own callbacks, while the players enter and drive its vehicles, claim
+// its pickup, shoot and touch its object and report its checkpoint.
+#include "HostileE2e.h"
+
+#include "../chat_e2e/ChatE2E.h"
+#include "../vehicle_sync_e2e/VehicleSyncE2E.h"
+#include "messages/SyncRecords.h"
+#include "netclient/JoinClient.h"
+#include "netclient/LoopbackPump.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace
+{
+using vehicle_sync_e2e::DriverEntryPayload;
+using vehicle_sync_e2e::DriverPayload;
+using vehicle_sync_e2e::OnFootPayload;
+using vehicle_sync_e2e::UnoccupiedPayload;
+using vehicle_sync_e2e::VehicleRecord;
+
+constexpr long PLUGIN_GROWTH_KIB = 40 * 1024;
+constexpr i32 ID_ON_FOOT_SYNC = 147;
+constexpr i32 ID_SCOREBOARD_REQUEST = 157;
+constexpr i32 ID_CHAT = 161;
+constexpr i32 ID_COMMAND = 163;
+constexpr i32 ID_SCOREBOARD = 197;
+constexpr i32 ID_CHAT_LINE = 205;
+constexpr i32 ID_OBJECT_STREAM_IN = 208;
+constexpr i32 ID_PICKUP_STREAM_IN = 216;
+constexpr i32 ID_CHECKPOINT_CREATE = 228;
+constexpr int WAIT_MS = HOSTILE_SANITIZED_BUILD ? 20000 : 8000;
+const CVector SPAWN_POSITION(-657.786f, 762.576f, 11.601f);
+// The players kicked inside the callback their name after the "k" tells.
+const char* const KICK_TRAPS[] = {"kconnect", "kclass",  "krequest", "kspawn",  "kupdate",   "kstate",
+                                  "kmessage", "kcommand", "kentry",  "kshot",   "kattempt", "kentered",
+                                  "kdisconnect", "ksweep"};
+
+ServerOptions HostileCallsOptions()
+{
+    ServerOptions opts;
+    opts.strServerCfg = "plugins hostilecalls\n";
+    opts.copies.emplace_back("plugins/hostilecalls.so", DRUX_HOSTILE_CALLS_PLUGIN);
+    return opts;
+}
+
+
+/// Everything a player does with the plugin's entities: walks among them, enters and drives the
+/// vehicles, claims the pickup, shoots and touches the object, reports the checkpoint, chats and
+/// runs a command. Ids and keys around the plugin's own, as the plugin may have deleted them.
+void PlayAmongEntities(CTestClient& client, const std::vector<CTestClient*>& clients)
+{
+    using ByteVec = std::vector<u8>;
+    std::vector<std::pair<i32, ByteVec>> sends;
+    sends.emplace_back(ID_ON_FOOT_SYNC, OnFootPayload(SPAWN_POSITION));
+    for (u16 wId = 0; wId < 6; ++wId)
+    {
+        sends.emplace_back(170, DriverEntryPayload(wId));
+        DriverSyncData driver{};
+        driver.wVehicleId = wId;
+        driver.byHealth = 100;
+        sends.emplace_back(149, DriverPayload(driver, VehicleRecord(SPAWN_POSITION)));
+        sends.emplace_back(151, UnoccupiedPayload(wId, 0, VehicleRecord(SPAWN_POSITION)));
+    }
+    // Every pickup the client was shown, by the key its stream-in began with, twice (the second names
+    // the pickup the first deleted), and keys beside them.
+    for (const NetMessage& message : client.Messages())
+        if (message.nId == ID_PICKUP_STREAM_IN && message.payload.size() >= 4)
+        {
+            sends.emplace_back(177, ByteVec(message.payload.begin(), message.payload.begin() + 4));
+            sends.emplace_back(177, ByteVec(message.payload.begin(), message.payload.begin() + 4));
+        }
+    for (u32 dwSerial = 0; dwSerial < 4; ++dwSerial)
+        for (u32 dwId = 0; dwId < 4; ++dwId)
+            sends.emplace_back(177, U32Bytes(dwSerial << 11 | dwId));
+    for (u8 byId = 0; byId < 4; ++byId)
+    {
+        sends.emplace_back(181, ByteVec{0, byId, 12});
+        sends.emplace_back(182, ByteVec{0, byId});
+        sends.emplace_back(186, ByteVec{0, byId, 0x80});
+        sends.emplace_back(186, ByteVec{0, byId, 0x00});
+    }
+    sends.emplace_back(ID_CHAT, SizedText("hello"));
+    sends.emplace_back(ID_COMMAND, SizedText("go"));
+    sends.emplace_back(ID_ON_FOOT_SYNC, OnFootPayload(SPAWN_POSITION + CVector(0.0f, 30.0f, 0.0f)));
+    for (const auto& send : sends)
+    {
+        client.SendMessage(send.first, send.second);
+        PumpAll(clients, 5); // a frame or so between messages, so each callback runs on its own
+    }
+}
+
+TEST(HostilePlugin, EveryFunctionWithBadArgumentsLeavesTheServerServing)
+{
+    CServerProcess server;
+    ASSERT_TRUE(StartHostileServer(server, HostileCallsOptions()));
+    // Nine fixed ids and five freed ones, each with five float values, then five live ones.
+    ASSERT_TRUE(server.WaitForLine("[hostilecalls] swept 75", WAIT_MS)) << server.Output();
+    long nStartKib = server.ResidentKib();
+
+    CTestClient first;
+    CTestClient second;
+    ASSERT_TRUE(Join(first, server.Port(), "First"));
+    ASSERT_TRUE(Join(second, server.Port(), "Second"));
+    ASSERT_TRUE(SpawnWithFirstClass(first, WAIT_MS));
+    ASSERT_TRUE(SpawnWithFirstClass(second, WAIT_MS));
+    PumpAll({&first, &second}, 20);
+    for (CTestClient* pClient : {&first, &second})
+        pClient->SendMessage(ID_ON_FOOT_SYNC, OnFootPayload(SPAWN_POSITION), UNRELIABLE_SEQUENCED);
+    first.SendMessage(ID_CHAT, SizedText("hello"));
+    ASSERT_TRUE(PollUntil(WAIT_MS, [&] { return second.Count(ID_CHAT_LINE) > 0; }, {&first, &second}));
+    second.SendMessage(ID_SCOREBOARD_REQUEST);
+    ASSERT_TRUE(PollUntil(WAIT_MS, [&] { return second.Count(ID_SCOREBOARD) > 0; }, {&first, &second}));
+    EXPECT_TRUE(first.IsConnected());
+    EXPECT_TRUE(second.IsConnected());
+
+    EXPECT_EQ(CheckServerHealth(server, nStartKib, PLUGIN_GROWTH_KIB), "");
+    ASSERT_TRUE(server.Stop());
+    EXPECT_EQ(server.ExitStatus(), 0);
+}
+TEST(HostilePlugin, CallbacksThatDeleteTheirEntityOrKickTheirPlayerLeaveTheServerServing)
+{
+    CServerProcess server;
+    ASSERT_TRUE(StartHostileServer(server, HostileCallsOptions()));
+    ASSERT_TRUE(server.WaitForLine("[hostilecalls] made", WAIT_MS)) << server.Output();
+    long nStartKib = server.ResidentKib();
+
+    CTestClient first;
+    CTestClient second;
+    ASSERT_TRUE(Join(first, server.Port(), "First"));
+    ASSERT_TRUE(Join(second, server.Port(), "Second"));
+    ASSERT_TRUE(SpawnWithFirstClass(first, WAIT_MS));
+    ASSERT_TRUE(SpawnWithFirstClass(second, WAIT_MS));
+    // Both stand among the entities and have them streamed in.
+    ASSERT_TRUE(PollUntil(
+        WAIT_MS,
+        [&] {
+            bool bAll = true;
+            for (CTestClient* pClient : {&first, &second})
+            {
+                pClient->SendMessage(ID_ON_FOOT_SYNC, OnFootPayload(SPAWN_POSITION), UNRELIABLE_SEQUENCED);
+                bAll = bAll && pClient->Count(ID_PICKUP_STREAM_IN) > 0 && pClient->Count(ID_OBJECT_STREAM_IN) > 0 &&
+                       pClient->Count(ID_CHECKPOINT_CREATE) > 0;
+            }
+            return bAll;
+        },
+        {&first, &second}));
+    PlayAmongEntities(first, {&first, &second});
+    PlayAmongEntities(second, {&first, &second});
+
+    // Each trap player does all the same; wherever its kick lands, the server goes on.
+    for (const char* szTrap : KICK_TRAPS)
+    {
+        CTestClient victim;
+        if (Join(victim, server.Port(), szTrap) && SpawnWithFirstClass(victim, 1000))
+            PlayAmongEntities(victim, {&victim, &first, &second});
+        victim.Disconnect();
+        PumpAll({&first, &second}, 20);
+        ASSERT_FALSE(server.WaitForExit(0)) << szTrap << "\n" << server.Output();
+    }
+
+    int nLines = second.Count(ID_CHAT_LINE);
+    first.SendMessage(ID_CHAT, SizedText("still here"));
+    ASSERT_TRUE(PollUntil(WAIT_MS, [&] { return second.Count(ID_CHAT_LINE) > nLines; }, {&first, &second}));
+    second.SendMessage(ID_SCOREBOARD_REQUEST);
+    ASSERT_TRUE(PollUntil(WAIT_MS, [&] { return second.Count(ID_SCOREBOARD) > 0; }, {&first, &second}));
+    EXPECT_TRUE(first.IsConnected());
+    EXPECT_TRUE(second.IsConnected());
+
+    // The traps did go off, so the survival means something.
+    for (const char* szLine : {"delete created 1 ", "delete created 2 ", "delete created 3 ", "delete created 8 ",
+                               "delete PlayerRequestEnterVehicle 1 ", "delete PlayerEnterVehicle 1 ",
+                               "delete ObjectShot 2 0", "delete PickupPickAttempt 3 ", "delete CheckpointEntered 8 0", "kick connect", "kick spawn",
+                               "kick update", "kick message", "kick command", "kick disconnect", "swept player"})
+        EXPECT_GT(server.CountLines(std::string("[hostilecalls] ") + szLine), 0) << szLine;
+    EXPECT_EQ(CheckServerHealth(server, nStartKib, PLUGIN_GROWTH_KIB), "");
+    ASSERT_TRUE(server.Stop());
+    EXPECT_EQ(server.ExitStatus(), 0);
+}
+} // namespace
