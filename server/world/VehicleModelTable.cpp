@@ -31,10 +31,15 @@ void CVehicleModelTable::Clear()
         model.used = 0;
 }
 
+// Unsigned arithmetic: any id, INT_MIN too, wraps to an index the bound check refuses.
+static u32 CustomIndex(i32 nModelId)
+{
+    return (u32)nModelId - (u32)VEHICLE_MODEL_FIRST_CUSTOM;
+}
+
 const CustomVehicleModel* CVehicleModelTable::Get(i32 nModelId) const
 {
-    // Unsigned arithmetic: any id, INT_MIN too, wraps to an index the bound check refuses.
-    u32 nIndex = (u32)nModelId - (u32)VEHICLE_MODEL_FIRST_CUSTOM;
+    u32 nIndex = CustomIndex(nModelId);
     if (nIndex >= (u32)VEHICLE_MODEL_CUSTOM_COUNT || !m_Models[nIndex].used)
         return nullptr;
     return &m_Models[nIndex];
@@ -60,8 +65,7 @@ u32 CVehicleModelTable::GetModelType(i32 nModelId) const
 
 bool CVehicleModelTable::Add(i32 nModelId, i32 nType, i32 nPassengers, const char* szFileName)
 {
-    // Unsigned arithmetic: any id, INT_MIN too, wraps to an index the bound check refuses.
-    u32 nIndex = (u32)nModelId - (u32)VEHICLE_MODEL_FIRST_CUSTOM;
+    u32 nIndex = CustomIndex(nModelId);
     if (nIndex >= (u32)VEHICLE_MODEL_CUSTOM_COUNT || m_Models[nIndex].used || (u32)nType > 2u ||
         (u32)nPassengers > 8u)
         return false;
