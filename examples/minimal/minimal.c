@@ -1,6 +1,6 @@
 /* A minimal plugin to start from: it logs a line at start-up, greets each player that joins and answers
  * the command "hello". Build it into the plugins folder and list it in server.cfg ("plugins minimal"):
- *   cc -shared -fPIC -fvisibility=hidden -I server/plugin -o plugins/minimal.so examples/minimal/minimal.c
+ *   cc -shared -fPIC -fvisibility=hidden -I server/plugin -o run/plugins/minimal.so examples/minimal/minimal.c
  */
 #include "DruxPlugin.h"
 

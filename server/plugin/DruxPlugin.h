@@ -18,7 +18,7 @@
  * connected (reason TimedOut, in slot order), while the player's id, name and address can still be read.
  *
  * Building a plugin: compile it as a shared library against this folder and export DruxPluginInit, e.g.
- *   cc -shared -fPIC -fvisibility=hidden -I server/plugin -o plugins/mymode.so mymode.c
+ *   cc -shared -fPIC -fvisibility=hidden -I server/plugin -o run/plugins/mymode.so mymode.c
  * (#include "DruxPlugin.h"; PluginFuncList.h and PluginCallbackList.h beside it are part of the header).
  */
 #ifndef DRUX_PLUGIN_H
