@@ -206,5 +206,8 @@ TEST_F(FullWorldE2E, DeletingEveryEntityWhileSeenStreamsEachOutAndANewcomerSeesT
             pickup = message;
     ASSERT_GE(pickup.payload.size(), 4u);
     EXPECT_EQ(ByteVec(pickup.payload.begin(), pickup.payload.begin() + 4), PickupKey(2, 0));
+
+    // The ids reused after the deletion are kept track of as any others: walking away loses them all.
+    EXPECT_TRUE(WalkTo(a, FULLWORLD_FAR_X, FULLWORLD_FAR_Y, EmptyView())) << "A sees " << Describe(a.View());
 }
 } // namespace fullworld_e2e
