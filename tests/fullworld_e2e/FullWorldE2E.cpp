@@ -23,11 +23,11 @@ constexpr u32 kPickupSlotMask = 0x7FF;
 constexpr u32 kPlayerSlotMask = 0xFF;
 
 const StreamKind kKinds[KIND_COUNT] = {
-    {"players", 156, 157, true},
-    {"vehicles", 233, 234, false},
-    {"objects", 208, 209, false},
-    {"pickups", 216, 217, true},
-    {"checkpoints", 228, 229, false},
+    {"players", Id(ServerMsg::ID_PLAYER_STREAM_IN), Id(ServerMsg::ID_PLAYER_STREAM_OUT), true},
+    {"vehicles", Id(ServerMsg::ID_VEHICLE_STREAM_IN), Id(ServerMsg::ID_VEHICLE_STREAM_OUT), false},
+    {"objects", Id(ServerMsg::ID_OBJECT_STREAM_IN), Id(ServerMsg::ID_OBJECT_STREAM_OUT), false},
+    {"pickups", Id(ServerMsg::ID_PICKUP_STREAM_IN), Id(ServerMsg::ID_PICKUP_STREAM_OUT), true},
+    {"checkpoints", Id(ServerMsg::ID_CHECKPOINT_CREATE), Id(ServerMsg::ID_CHECKPOINT_DESTROY), false},
 };
 
 template <typename T>
@@ -171,7 +171,7 @@ FullPlayer& FullWorldE2E::Join(const std::string& strName)
     const std::string strNotice = "*> " + strName + " connected. <*";
     NetMessage message;
     bool bSettled = false;
-    while (!bSettled && player.client.WaitFor(203, kWaitMs, &message))
+    while (!bSettled && player.client.WaitFor(Id(ServerMsg::ID_CLIENT_MESSAGE), kWaitMs, &message))
         bSettled = std::string(message.payload.begin(), message.payload.end()).find(strNotice) != std::string::npos;
     EXPECT_TRUE(bSettled) << strName << " did not get its own connect notice";
     return player;
@@ -207,7 +207,7 @@ void FullWorldE2E::SendPose(FullPlayer& player)
         onFoot.byHealth = 100;
         onFoot.byAction = 1;
         AppendRecord(payload, onFoot);
-        player.client.SendMessage(147, payload, UNRELIABLE_SEQUENCED);
+        player.client.SendMessage(Id(ClientMsg::ID_ONFOOT_SYNC), payload, UNRELIABLE_SEQUENCED);
         return;
     }
     DriverSyncData driver{0, player.pose.wDriving, 0, 100, 0, 0};
@@ -217,7 +217,7 @@ void FullWorldE2E::SendPose(FullPlayer& player)
     vehicle.fHealth = 1000.0f;
     AppendRecord(payload, driver);
     AppendRecord(payload, vehicle);
-    player.client.SendMessage(149, payload, UNRELIABLE_SEQUENCED);
+    player.client.SendMessage(Id(ClientMsg::ID_DRIVER_SYNC), payload, UNRELIABLE_SEQUENCED);
 }
 
 bool FullWorldE2E::HoldUntil(const std::function<bool()>& fnDone, int nTimeoutMs)

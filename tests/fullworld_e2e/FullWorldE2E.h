@@ -4,6 +4,7 @@
 #pragma once
 
 #include "harness/ServerProcess.h"
+#include "network/MessageCatalogue.h"
 #include "netclient/TestClient.h"
 #include "plugins/FullWorldLayout.h"
 
@@ -24,6 +25,16 @@ typedef std::set<int> IdSet;
 constexpr int kWaitMs = 20000;
 /// Two whole streamer cycles: what did not change by then does not change.
 constexpr int kSettleMs = 2500;
+
+/// A catalogue id as the clients send and receive it.
+constexpr i32 Id(ClientMsg eId)
+{
+    return (i32)eId;
+}
+constexpr i32 Id(ServerMsg eId)
+{
+    return (i32)eId;
+}
 
 /// The streamed kinds, with their stream-in and stream-out messages.
 enum EKind

@@ -6,10 +6,14 @@
 #include "netclient/LoopbackPump.h"
 #include "netclient/WireBytes.h"
 
+#include <cstdio>
+
 namespace fullworld_e2e
 {
 namespace
 {
+/// A driver's approach to a vehicle with doors: code a 15, code b 1, the driver's seat selector 18.
+const ByteVec kDriverApproach = {15, 1, 18};
 const char kFilledLine[] = "[fullworld] filled 1000 3000 2000 2000 full -1/6 -1/6 -1/6 -1/6";
 
 std::string SlotText(const FullPlayer& player)
@@ -38,7 +42,10 @@ TEST_F(FullWorldE2E, EveryPoolAndTableIsFullAndAJoiningPlayerGetsEveryTable)
     {
         i32 nId;
         int nCount;
-    } tables[] = {{221, 3}, {225, FULLWORLD_MARKERS_SHOWN}, {223, 1}, {227, FULLWORLD_RADIO_STREAMS}};
+    } tables[] = {{Id(ServerMsg::ID_HIDDEN_MAP_OBJECTS), 3},
+                {Id(ServerMsg::ID_MARKER_CREATE), FULLWORLD_MARKERS_SHOWN},
+                {Id(ServerMsg::ID_KEY_BINDS), 1},
+                {Id(ServerMsg::ID_RADIO_STREAM), FULLWORLD_RADIO_STREAMS}};
     for (const auto& table : tables)
         EXPECT_EQ(a.client.Count(table.nId), table.nCount) << "message " << table.nId;
     EXPECT_EQ(a.View(), EmptyView());
@@ -96,14 +103,14 @@ TEST_F(FullWorldE2E, PlayersClaimShootTouchEnterChatDriveAwayAndLeave)
     FullPlayer& b = *m_Players[1];
 
     // A claims a respawning pickup: both see it refreshed and hidden, then shown again.
-    a.client.SendMessage(177, PickupKey(1, 0));
+    a.client.SendMessage(Id(ClientMsg::ID_PICKUP_PICK), PickupKey(1, 0));
     ASSERT_TRUE(WaitForEvent("picked 0 " + SlotText(a)));
     for (FullPlayer* pPlayer : {&a, &b})
         EXPECT_TRUE(PollUntil(
             kWaitMs,
             [&] {
                 for (const NetMessage& message : pPlayer->client.Messages())
-                    if (message.nId == 218 && message.payload == PickupKey(2, 0) + ByteVec{255})
+                    if (message.nId == Id(ServerMsg::ID_PICKUP_ALPHA) && message.payload == PickupKey(2, 0) + ByteVec{255})
                         return true;
                 return false;
             },
@@ -111,31 +118,31 @@ TEST_F(FullWorldE2E, PlayersClaimShootTouchEnterChatDriveAwayAndLeave)
             << pPlayer->strName << " did not see the pickup come back";
 
     // B shoots one object and touches another, enters and leaves a checkpoint and chats.
-    b.client.SendMessage(181, U16Bytes(5) + ByteVec{31});
-    b.client.SendMessage(182, U16Bytes(6));
-    b.client.SendMessage(186, U16Bytes(3) + ByteVec{0x80});
-    b.client.SendMessage(186, U16Bytes(3) + ByteVec{0x00});
+    b.client.SendMessage(Id(ClientMsg::ID_OBJECT_SHOT), U16Bytes(5) + ByteVec{31});
+    b.client.SendMessage(Id(ClientMsg::ID_OBJECT_TOUCHED), U16Bytes(6));
+    b.client.SendMessage(Id(ClientMsg::ID_CHECKPOINT_REPORT), U16Bytes(3) + ByteVec{0x80});
+    b.client.SendMessage(Id(ClientMsg::ID_CHECKPOINT_REPORT), U16Bytes(3) + ByteVec{0x00});
     const std::string strChat = "hello full world";
-    b.client.SendMessage(161, U16Bytes((u16)strChat.size()) + TextBytes(strChat));
+    b.client.SendMessage(Id(ClientMsg::ID_CHAT), U16Bytes((u16)strChat.size()) + TextBytes(strChat));
     const std::string strB = SlotText(b);
     for (const std::string& strEvent :
          {"shot 5 " + strB + " 31", "touch 6 " + strB, "entered 3 " + strB, "exited 3 " + strB, "chat " + strB + " " + strChat})
         EXPECT_TRUE(WaitForEvent(strEvent)) << strEvent;
-    EXPECT_TRUE(a.client.WaitFor(205, kWaitMs)) << "A did not get B's chat";
+    EXPECT_TRUE(a.client.WaitFor(Id(ServerMsg::ID_CHAT_MESSAGE), kWaitMs)) << "A did not get B's chat";
 
     // A enters vehicle 1 as its driver and drives it a little: B sees the entry and the driving.
-    a.client.SendMessage(170, U16Bytes(1) + ByteVec{15, 1, 18});
-    ASSERT_TRUE(a.client.WaitFor(162, kWaitMs));
-    ASSERT_TRUE(b.client.WaitFor(162, kWaitMs));
+    a.client.SendMessage(Id(ClientMsg::ID_ENTER_VEHICLE_REQUEST), U16Bytes(1) + kDriverApproach);
+    ASSERT_TRUE(a.client.WaitFor(Id(ServerMsg::ID_PLAYER_ENTER_VEHICLE), kWaitMs));
+    ASSERT_TRUE(b.client.WaitFor(Id(ServerMsg::ID_PLAYER_ENTER_VEHICLE), kWaitMs));
     std::string strWhere = Command(a, "where 1", "where 1 ");
     float x = 0.0f, y = 0.0f, z = 0.0f;
     ASSERT_EQ(sscanf(strWhere.c_str(), "[fullworld] where 1 %f %f %f", &x, &y, &z), 3) << strWhere;
     a.pose = Pose{x, y, z, 1};
     ASSERT_TRUE(HoldUntil([&] { return CountEvents("enter " + SlotText(a) + " 1 0") > 0; }));
-    const int nDriverSyncs = b.client.Count(149);
+    const int nDriverSyncs = b.client.Count(Id(ServerMsg::ID_DRIVER_SYNC));
     a.pose.x += 20.0f;
     Hold(500);
-    EXPECT_GT(b.client.Count(149), nDriverSyncs) << "B did not get A's driving";
+    EXPECT_GT(b.client.Count(Id(ServerMsg::ID_DRIVER_SYNC)), nDriverSyncs) << "B did not get A's driving";
     const std::string strMoved = Command(a, "where 1", "where 1 ");
     float fMovedX = 0.0f, fMovedY = 0.0f;
     ASSERT_EQ(sscanf(strMoved.c_str(), "[fullworld] where 1 %f %f", &fMovedX, &fMovedY), 2) << strMoved;
@@ -154,18 +161,18 @@ TEST_F(FullWorldE2E, PlayersClaimShootTouchEnterChatDriveAwayAndLeave)
     for (size_t i = nFromB; i < b.client.Messages().size(); ++i)
     {
         const NetMessage& message = b.client.Messages()[i];
-        if ((message.nId == 157 && StreamedId(KIND_PLAYER, message) == a.GetSlot()) ||
-            (message.nId == 234 && StreamedId(KIND_VEHICLE, message) == 1))
+        if ((message.nId == Kind(KIND_PLAYER).nOut && StreamedId(KIND_PLAYER, message) == a.GetSlot()) ||
+            (message.nId == Kind(KIND_VEHICLE).nOut && StreamedId(KIND_VEHICLE, message) == 1))
             outs.push_back(message.nId);
     }
-    EXPECT_EQ(outs, (std::vector<i32>{157, 234}));
+    EXPECT_EQ(outs, (std::vector<i32>{Kind(KIND_PLAYER).nOut, Kind(KIND_VEHICLE).nOut}));
     StreamView bNear = NearSpawnView(b.GetSlot());
     bNear[KIND_VEHICLE].erase(1);
     EXPECT_EQ(EntitiesOf(b.View()), bNear);
 
     // B leaves: A, far away, hears of it.
     b.client.Disconnect();
-    EXPECT_TRUE(a.client.WaitFor(153, kWaitMs));
+    EXPECT_TRUE(a.client.WaitFor(Id(ServerMsg::ID_PLAYER_LEFT), kWaitMs));
 }
 
 TEST_F(FullWorldE2E, DeletingEveryEntityWhileSeenStreamsEachOutAndANewcomerSeesTheRefill)
@@ -202,7 +209,7 @@ TEST_F(FullWorldE2E, DeletingEveryEntityWhileSeenStreamsEachOutAndANewcomerSeesT
             << pPlayer->strName << " sees " << Describe(pPlayer->View());
     NetMessage pickup;
     for (const NetMessage& message : c.client.Messages())
-        if (message.nId == 216 && StreamedId(KIND_PICKUP, message) == 0)
+        if (message.nId == Id(ServerMsg::ID_PICKUP_STREAM_IN) && StreamedId(KIND_PICKUP, message) == 0)
             pickup = message;
     ASSERT_GE(pickup.payload.size(), 4u);
     EXPECT_EQ(ByteVec(pickup.payload.begin(), pickup.payload.begin() + 4), PickupKey(2, 0));
