@@ -202,8 +202,9 @@ TEST_F(FullWorldE2E, DeletingEveryEntityWhileSeenStreamsEachOutAndANewcomerSeesT
 
     // Filled again, with the same ids: all three see the share, the pickups under new keys.
     EXPECT_EQ(Command(a, "fill 0", "filled"), kFilledLine);
-    EXPECT_TRUE(m_Server.WaitForLine("[fullworld] personal 0 1995 1999", kWaitMs));
-    EXPECT_EQ(m_Server.CountLines("[fullworld] personal 0 1995 1999"), 2);
+    EXPECT_TRUE(PollUntil(kWaitMs, [&] { return m_Server.CountLines("[fullworld] personal 0 1995 1999") == 2; },
+                          Clients()))
+        << "player 0 did not get its own checkpoints again";
     for (FullPlayer* pPlayer : {&a, &b, &c})
         EXPECT_TRUE(HoldUntilEntities(*pPlayer, NearSpawnView(pPlayer->GetSlot())))
             << pPlayer->strName << " sees " << Describe(pPlayer->View());
