@@ -7,6 +7,7 @@
 #include "netclient/WireBytes.h"
 
 #include <cstdio>
+#include <utility>
 
 namespace fullworld_e2e
 {
@@ -69,8 +70,8 @@ TEST_F(FullWorldE2E, AtTheSpawnEachKindStreamsInItsShareAndAFarSpotSeesNothing)
         }
     }
 
-    // Both walk to the far spot together: everything near the spawn streams out, once each, and
-    // nothing at all streams in there.
+    // A, then B, walks to the far spot: everything near the spawn streams out, once each, and no
+    // entity at all streams in there.
     const size_t nFromA = a.client.Messages().size(), nFromB = b.client.Messages().size();
     ASSERT_TRUE(WalkTo(a, FULLWORLD_FAR_X, FULLWORLD_FAR_Y, EmptyView()) &&
                 WalkTo(b, FULLWORLD_FAR_X, FULLWORLD_FAR_Y, EmptyView()))
@@ -87,7 +88,7 @@ TEST_F(FullWorldE2E, AtTheSpawnEachKindStreamsInItsShareAndAFarSpotSeesNothing)
             EXPECT_EQ(pPlayer->CountSince(k, false, nFrom), (int)near[k].size()) << Kind(k).szName;
             EXPECT_EQ(pPlayer->CountSince(k, true, nFrom), 0) << Kind(k).szName;
         }
-        // They walked side by side: each still has the other.
+        // Together again at the far spot, each has the other.
         EXPECT_EQ(pPlayer->View()[KIND_PLAYER].size(), 1u);
     }
 
@@ -103,19 +104,29 @@ TEST_F(FullWorldE2E, PlayersClaimShootTouchEnterChatDriveAwayAndLeave)
     FullPlayer& b = *m_Players[1];
 
     // A claims a respawning pickup: both see it refreshed and hidden, then shown again.
+    const size_t nFromA = a.client.Messages().size(), nFromB = b.client.Messages().size();
     a.client.SendMessage(Id(ClientMsg::ID_PICKUP_PICK), PickupKey(1, 0));
     ASSERT_TRUE(WaitForEvent("picked 0 " + SlotText(a)));
+    const i32 nRefresh = Id(ServerMsg::ID_PICKUP_REFRESH), nAlpha = Id(ServerMsg::ID_PICKUP_ALPHA);
+    const std::vector<std::pair<i32, ByteVec>> respawn = {{nRefresh, PickupKey(2, 0)},
+                                                          {nAlpha, PickupKey(2, 0) + ByteVec{0}},
+                                                          {nAlpha, PickupKey(2, 0) + ByteVec{255}}};
     for (FullPlayer* pPlayer : {&a, &b})
-        EXPECT_TRUE(PollUntil(
+    {
+        std::vector<std::pair<i32, ByteVec>> got;
+        PollUntil(
             kWaitMs,
             [&] {
-                for (const NetMessage& message : pPlayer->client.Messages())
-                    if (message.nId == Id(ServerMsg::ID_PICKUP_ALPHA) && message.payload == PickupKey(2, 0) + ByteVec{255})
-                        return true;
-                return false;
+                got.clear();
+                const std::vector<NetMessage>& all = pPlayer->client.Messages();
+                for (size_t i = pPlayer == &a ? nFromA : nFromB; i < all.size(); ++i)
+                    if (all[i].nId == nRefresh || all[i].nId == nAlpha)
+                        got.emplace_back(all[i].nId, all[i].payload);
+                return got.size() >= respawn.size();
             },
-            Clients()))
-            << pPlayer->strName << " did not see the pickup come back";
+            Clients());
+        EXPECT_EQ(got, respawn) << pPlayer->strName << " did not see the pickup hidden and back";
+    }
 
     // B shoots one object and touches another, enters and leaves a checkpoint and chats.
     b.client.SendMessage(Id(ClientMsg::ID_OBJECT_SHOT), U16Bytes(5) + ByteVec{31});
@@ -125,8 +136,8 @@ TEST_F(FullWorldE2E, PlayersClaimShootTouchEnterChatDriveAwayAndLeave)
     const std::string strChat = "hello full world";
     b.client.SendMessage(Id(ClientMsg::ID_CHAT), U16Bytes((u16)strChat.size()) + TextBytes(strChat));
     const std::string strB = SlotText(b);
-    for (const std::string& strEvent :
-         {"shot 5 " + strB + " 31", "touch 6 " + strB, "entered 3 " + strB, "exited 3 " + strB, "chat " + strB + " " + strChat})
+    for (const std::string& strEvent : {"shot 5 " + strB + " 31", "touch 6 " + strB, "entered 3 " + strB,
+                                        "exited 3 " + strB, "chat " + strB + " " + strChat})
         EXPECT_TRUE(WaitForEvent(strEvent)) << strEvent;
     EXPECT_TRUE(a.client.WaitFor(Id(ServerMsg::ID_CHAT_MESSAGE), kWaitMs)) << "A did not get B's chat";
 
@@ -153,12 +164,13 @@ TEST_F(FullWorldE2E, PlayersClaimShootTouchEnterChatDriveAwayAndLeave)
     // it holds stream out.
     StreamView onlyTheCar = EmptyView();
     onlyTheCar[KIND_VEHICLE] = {1};
-    const size_t nFromB = b.client.Messages().size();
+    const size_t nDriveFromB = b.client.Messages().size();
     ASSERT_TRUE(WalkTo(a, FULLWORLD_FAR_X, FULLWORLD_FAR_Y, onlyTheCar)) << Describe(a.View());
-    ASSERT_TRUE(HoldUntil([&] { return !b.View()[KIND_PLAYER].count(a.GetSlot()) && !b.View()[KIND_VEHICLE].count(1); }))
+    ASSERT_TRUE(HoldUntil(
+        [&] { return !b.View()[KIND_PLAYER].count(a.GetSlot()) && !b.View()[KIND_VEHICLE].count(1); }))
         << "B sees " << Describe(b.View());
     std::vector<i32> outs;
-    for (size_t i = nFromB; i < b.client.Messages().size(); ++i)
+    for (size_t i = nDriveFromB; i < b.client.Messages().size(); ++i)
     {
         const NetMessage& message = b.client.Messages()[i];
         if ((message.nId == Kind(KIND_PLAYER).nOut && StreamedId(KIND_PLAYER, message) == a.GetSlot()) ||

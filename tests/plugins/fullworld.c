@@ -199,7 +199,8 @@ static void FillTables(void)
     for (int i = 0; i < FULLWORLD_CLASSES; ++i)
         nClasses += s_pFuncs->AddPlayerClass(i % 4, 0xFF0000FFu + (uint32_t)i, i, TEST_SPAWN_X, TEST_SPAWN_Y,
                                              TEST_SPAWN_Z, 0.0f, 0, 0, 0, 0, 0, 0) >= 0;
-    int32_t nMoreClass = s_pFuncs->AddPlayerClass(0, 0, 0, TEST_SPAWN_X, TEST_SPAWN_Y, TEST_SPAWN_Z, 0, 0, 0, 0, 0, 0, 0);
+    int32_t nMoreClass =
+        s_pFuncs->AddPlayerClass(0, 0, 0, TEST_SPAWN_X, TEST_SPAWN_Y, TEST_SPAWN_Z, 0.0f, 0, 0, 0, 0, 0, 0);
     uint32_t eMoreClass = s_pFuncs->GetLastPluginError();
     for (int i = 0; i < FULLWORLD_MARKERS; ++i)
     {
@@ -221,7 +222,8 @@ static void FillTables(void)
         snprintf(szUrl, sizeof(szUrl), "http://127.0.0.1/radio/%d", 11 + i);
         nRadios += s_pFuncs->AddRadioStream(11 + i, szName, szUrl, (uint8_t)(i % 2)) == PluginError_None;
     }
-    uint32_t eMoreRadio = (uint32_t)s_pFuncs->AddRadioStream(11 + FULLWORLD_RADIO_STREAMS, "More", "http://127.0.0.1/", 1);
+    uint32_t eMoreRadio =
+        (uint32_t)s_pFuncs->AddRadioStream(11 + FULLWORLD_RADIO_STREAMS, "More", "http://127.0.0.1/", 1);
     for (int i = 0; i < FULLWORLD_HIDDEN_MAP_OBJECTS; ++i)
         s_pFuncs->HideMapObject(1000 + i, i, 2 * i, 7);
     s_pFuncs->LogMessage("[fullworld] tables %d %d/%u %d %d/%u %d %u %d %u %d", nClasses, (int)nMoreClass, eMoreClass,
