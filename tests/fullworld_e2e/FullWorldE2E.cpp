@@ -167,7 +167,17 @@ FullPlayer& FullWorldE2E::Join(const std::string& strName)
     m_Players.push_back(std::make_unique<FullPlayer>());
     FullPlayer& player = *m_Players.back();
     player.strName = strName;
-    EXPECT_TRUE(JoinForKey(player.client, m_Server.Port(), strName, player.dwKey)) << strName;
+    // The shared join helper waits 3 s for the answer: too short for a sanitizer build on a busy machine.
+    JoinFields fields;
+    fields.strName = strName;
+    NetMessage accepted;
+    EXPECT_TRUE(ConnectAndRequest(player.client, m_Server.Port(), fields) &&
+                player.client.WaitFor(Id(ServerMsg::ID_JOIN_ACCEPTED), kWaitMs, &accepted) &&
+                accepted.payload.size() >= 4)
+        << strName << " was not accepted";
+    if (accepted.payload.size() >= 4)
+        player.dwKey = (u32)accepted.payload[0] << 24 | (u32)accepted.payload[1] << 16 |
+                       (u32)accepted.payload[2] << 8 | accepted.payload[3];
     const std::string strNotice = "*> " + strName + " connected. <*";
     NetMessage message;
     bool bSettled = false;
