@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test: the whole suite, then the whole suite
 # again against a build with AddressSanitizer and UndefinedBehaviorSanitizer (the end-to-end tests
-# start that build's server), then the join and query end-to-end tests against a ThreadSanitizer
-# build of the server and those tests (target drux_thread_tests), halting on the first report, then
-# every fuzz target on its regression inputs and for a few seconds more (FUZZ_SECONDS, default 5).
+# start that build's server), then the join, query, download, sync, streaming and full-world tests
+# against a ThreadSanitizer build of the server and those tests (target drux_thread_tests), halting
+# on the first report, then every fuzz target on its regression inputs and for a few seconds more
+# (FUZZ_SECONDS, default 5).
 # Each stage prints how long it took; JOBS sets the parallel jobs (default: every core).
 set -euo pipefail
 TOP=$(cd "$(dirname "$0")/.." && pwd)
