@@ -169,6 +169,10 @@ void PrintMemoryVerdict(const std::vector<SSample>& samples)
            "%.1f MiB; last half's growth %+.2f MiB (%+.1f%%): %s\n",
            half.dServerMib, half.dSeconds, last.dServerMib, last.dSeconds, dPeak, dGrowth, 100.0 * dShare,
            bFlat ? "flat" : "GROWING");
+    // A dip at the half (the allocator gave memory back) inflates the growth; the last quarter tells
+    // whether it still climbs at the end.
+    const SSample& quarter = samples[samples.size() * 3 / 4];
+    printf("   last quarter's growth (from %.0f s) %+.2f MiB\n", quarter.dSeconds, last.dServerMib - quarter.dServerMib);
     printf("   the bots' own resident memory: %.1f MiB at the half, %.1f MiB at the end\n", half.dBotsMib,
            last.dBotsMib);
 }
