@@ -1,4 +1,6 @@
 #include "RelayBots.h"
+#include "RelayBotsWire.h"
+#include "SoakPickups.h"
 
 #include "netclient/JoinClient.h"
 #include "network/Network.h"
@@ -9,6 +11,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -25,73 +28,48 @@ constexpr f64 STAMP_UNIT_US = 10.0;      // the heading counts 10 us steps; 2^24
 constexpr u32 STAMP_MODULUS = 1u << 24;
 constexpr u32 LATENCY_BUCKETS = 50000;   // 10 us each, up to 500 ms; the last takes everything above
 constexpr u32 UNMATCHED_STEPS = 1000000; // a relay 10 s old is no relay of this run
+constexpr f32 CLAIM_REACH = 8.0f;        // the server takes claims from up to 10 units; sync lags a little
+constexpr int STUCK_MS = 20000;          // a join, spawn or entry step that takes this long has failed
+constexpr int QUIT_CLOSE_MS = 5000;      // the server closes a connection at once after its quit message
 
 thread_local CSyncBot* t_pReceiving = nullptr;
-
-#pragma pack(push, 1)
-// The on-foot record as the client lays it out before it goes on the wire reversed.
-struct SOnFootRecord
-{
-    f32 fPosition[3];
-    f32 fHeading;
-    f32 fSpeed[3];
-    u16 wKeys;
-    u16 wSurfId;
-    u16 wAmmo;
-    u8 byHealth;
-    u8 byArmour;
-    u8 byAction;
-    u8 bySyncByte;
-    u8 byWeapon;
-    u8 bySyncFlags;
-};
-
-// The driver's own record, and the vehicle's that follows it.
-struct SDriverRecord
-{
-    u16 wKeys;
-    u16 wVehicleId;
-    u16 wAmmo;
-    u8 byHealth;
-    u8 byArmour;
-    u8 byWeapon;
-};
-struct SVehicleRecord
-{
-    f32 fPosition[3];
-    f32 fSpeed[3];
-    f32 fRotation[4]; // x, y, z, w
-    u32 dwDamage;
-    f32 fHealth;
-    u8 bWatchdog;
-    f32 fSyncAngleH;
-    f32 fSyncAngleV;
-    u16 wSyncWord;
-};
-#pragma pack(pop)
-static_assert(sizeof(SOnFootRecord) == 40, "the on-foot record is 40 bytes on the wire");
-static_assert(sizeof(SDriverRecord) == 9, "the driver record is 9 bytes on the wire");
-static_assert(sizeof(SVehicleRecord) == 59, "the vehicle record is 59 bytes on the wire");
 
 // The driver's door of a vehicle with doors: the approach codes the client sends for it.
 constexpr u8 ENTRY_CODE_A = 15;
 constexpr u8 ENTRY_CODE_B = 1;
 constexpr u8 ENTRY_DRIVER_SEAT = 18;
 
-u32 ReadU32(const u8* p)
-{
-    return (u32)p[0] << 24 | (u32)p[1] << 16 | (u32)p[2] << 8 | p[3];
-}
-
-void Reverse(u8* pDst, const u8* pSrc, u32 nSize)
-{
-    for (u32 i = 0; i < nSize; ++i)
-        pDst[i] = pSrc[nSize - 1 - i];
-}
-
 std::string LocalHost(int nBot)
 {
     return "127.0.0." + std::to_string(1 + nBot % LOCAL_HOSTS);
+}
+
+void Bump(std::atomic<u64>& qwCounter)
+{
+    qwCounter.store(qwCounter.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+}
+
+// What the library's own id of a connection's end says about it.
+ESwarmLoss LossOfLibraryId(i32 nLibraryId)
+{
+    switch (nLibraryId)
+    {
+    case ID_DISCONNECTION_NOTIFICATION:
+        return LOSS_NOTICE;
+    case ID_CONNECTION_LOST:
+        return LOSS_TIMEOUT;
+    case ID_NO_FREE_INCOMING_CONNECTIONS:
+        return LOSS_SERVER_FULL;
+    case ID_CONNECTION_ATTEMPT_FAILED:
+    case ID_CONNECTION_BANNED:
+    case ID_INVALID_PASSWORD:
+    case ID_INCOMPATIBLE_PROTOCOL_VERSION:
+    case ID_IP_RECENTLY_CONNECTED:
+    case ID_ALREADY_CONNECTED:
+        return LOSS_CONNECT_FAILED;
+    default:
+        return LOSS_OTHER;
+    }
 }
 } // namespace
 
@@ -136,6 +114,9 @@ public:
         ENTERING,
         SYNCING,
         LOST,
+        LEAVING, // quit sent, waiting for the server to close
+        AWAY,    // no connection; connects again at the start time
+        DEAD,    // death reported; asks for its class again at the step time
     };
 
     CSyncBot(int nIndex, const SSwarmConfig& config, Clock::time_point origin, CLatencyHistogram* pHistogram)
@@ -145,6 +126,13 @@ public:
         m_fOrbit = config.fRadius * std::sqrt(((f32)nIndex + 0.5f) / (f32)std::max(1, config.nBots));
         m_fPhase = 2.39996f * (f32)nIndex;
         m_fAngularSpeed = m_fOrbit > 1.0f ? WALK_SPEED / m_fOrbit : 0.0f;
+        // The soak events of the bots fall evenly over their periods.
+        const int nBots = std::max(1, config.nBots);
+        m_LeaveInterval = std::chrono::milliseconds(
+            config.nLeavesPerPeriod > 0 ? (i64)config.nLeavePeriodMs * nBots / config.nLeavesPerPeriod : 0);
+        m_NextLeave = origin + m_LeaveInterval * (nIndex + 1) / nBots;
+        m_NextDeath = origin + std::chrono::milliseconds((i64)config.nDeathPeriodMs * (2 * nIndex + 1) / (2 * nBots));
+        m_NextClaim = origin + std::chrono::milliseconds((i64)config.nClaimPeriodMs * nIndex / nBots);
     }
 
     /// Sets where and when the bot starts connecting; called before its thread pumps it.
@@ -157,13 +145,20 @@ public:
 
     void Tick(Clock::time_point now)
     {
-        if (State() == IDLE && now >= m_Start)
+        if ((State() == IDLE || State() == AWAY) && now >= m_Start)
             StartConnecting();
         if (!m_pNetwork)
             return;
         t_pReceiving = this;
         m_pNetwork->Process();
         t_pReceiving = nullptr;
+        // The connection is dropped here, not inside its own dispatch.
+        if (m_nCloseDelayMs >= 0)
+        {
+            CloseAndWait(now, m_nCloseDelayMs);
+            return;
+        }
+        TickSoak(now);
         if (State() == SYNCING && m_Config.nSyncHz > 0 && now >= m_NextSync)
             SendSync(now);
         if (State() == SYNCING && m_Config.nChatPeriodMs > 0 && now >= m_NextChat)
@@ -184,6 +179,17 @@ public:
         tally.qwBytes += m_qwBytes.load(std::memory_order_relaxed);
         tally.qwChatsSent += m_qwChatsSent.load(std::memory_order_relaxed);
         tally.qwChatsReceived += m_qwChatsReceived.load(std::memory_order_relaxed);
+        tally.qwJoins += m_qwJoins.load(std::memory_order_relaxed);
+        tally.qwSpawns += m_qwSpawns.load(std::memory_order_relaxed);
+        tally.qwLeaves += m_qwLeaves.load(std::memory_order_relaxed);
+        tally.qwDeaths += m_qwDeaths.load(std::memory_order_relaxed);
+        tally.qwClaims += m_qwClaims.load(std::memory_order_relaxed);
+        tally.qwPickupsIn += m_qwPickupsIn.load(std::memory_order_relaxed);
+        tally.qwPickupRefreshes += m_qwPickupRefreshes.load(std::memory_order_relaxed);
+        tally.qwVehicleEntries += m_qwVehicleEntries.load(std::memory_order_relaxed);
+        for (int i = 0; i < LOSS_KINDS; ++i)
+            tally.qwLosses[i] += m_qwLosses[i].load(std::memory_order_relaxed);
+        tally.qwLongestRejoinMs = std::max(tally.qwLongestRejoinMs, m_qwLongestRejoinMs.load(std::memory_order_relaxed));
     }
 
     /// How many other bots' syncs it received since the last ForgetSenders.
@@ -207,7 +213,118 @@ public:
     }
 
 private:
-    void SetState(EState eState) { m_nState.store(eState, std::memory_order_relaxed); }
+    void SetState(EState eState)
+    {
+        m_nState.store(eState, std::memory_order_relaxed);
+        m_StateSince = Clock::now();
+    }
+
+    // An end the bot did not choose: counted once; the bot starts again later when asked to, else it
+    // stays lost as the relay benchmark expects.
+    // The longest time from a leave to the next accepted join.
+    void NoteRejoin()
+    {
+        if (m_LeftAt == Clock::time_point())
+            return;
+        const u64 qwMs = (u64)std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - m_LeftAt).count();
+        m_LeftAt = Clock::time_point();
+        if (qwMs > m_qwLongestRejoinMs.load(std::memory_order_relaxed))
+            m_qwLongestRejoinMs.store(qwMs, std::memory_order_relaxed);
+    }
+
+    void Lose(ESwarmLoss eLoss, i32 nLibraryId = -1)
+    {
+        if (State() == LOST || State() == AWAY || m_nCloseDelayMs >= 0)
+            return;
+        Bump(m_qwLosses[eLoss]);
+        if (!m_Config.bRejoinAfterLoss)
+        {
+            SetState(LOST);
+            return;
+        }
+        // The soak run wants to find the cause, so each end says when and where it happened.
+        const double dSeconds = std::chrono::duration<double>(Clock::now() - m_Origin).count();
+        fprintf(stderr, "bot %d: %s (library id %d) at %.1f s in state %d after %.1f s there\n", m_nIndex,
+                SwarmLossName(eLoss), (int)nLibraryId, dSeconds, (int)State(),
+                std::chrono::duration<double>(Clock::now() - m_StateSince).count());
+        m_nCloseDelayMs = m_Config.nRejoinDelayMs;
+    }
+
+    void CloseAndWait(Clock::time_point now, int nDelayMs)
+    {
+        m_pNetwork.reset();
+        m_Pickups.Clear();
+        m_bDriving = false;
+        m_nCloseDelayMs = -1;
+        m_Start = now + std::chrono::milliseconds(nDelayMs);
+        SetState(AWAY);
+    }
+
+    bool IsStepping() const
+    {
+        const EState eState = State();
+        return eState == CONNECTING || eState == JOINING || eState == CHOOSING || eState == SPAWNING ||
+               eState == ENTERING || eState == LEAVING;
+    }
+
+    // Leaving, dying, claiming and the time-outs of the steps, each only when configured.
+    void TickSoak(Clock::time_point now)
+    {
+        if (m_Config.bRejoinAfterLoss && IsStepping() &&
+            now - m_StateSince > std::chrono::milliseconds(State() == LEAVING ? QUIT_CLOSE_MS : STUCK_MS))
+            Lose(LOSS_STUCK);
+        if (State() == DEAD && now >= m_NextStep)
+            Choose();
+        if (State() != SYNCING)
+            return;
+        if (m_LeaveInterval.count() > 0 && now >= m_NextLeave)
+            Leave(now);
+        else if (m_Config.nDeathPeriodMs > 0 && now >= m_NextDeath)
+            Die(now);
+        else if (m_Config.nClaimPeriodMs > 0 && !m_bDriving && now >= m_NextClaim)
+            Claim(now);
+    }
+
+    static Clock::time_point NextDue(Clock::time_point due, Clock::duration period, Clock::time_point now)
+    {
+        due += period;
+        return due < now ? now + period : due;
+    }
+
+    // Every other leave is a quit message the server answers by closing; the others just close.
+    void Leave(Clock::time_point now)
+    {
+        m_NextLeave = NextDue(m_NextLeave, m_LeaveInterval, now);
+        Bump(m_qwLeaves);
+        m_LeftAt = now;
+        if ((m_qwLeaves.load(std::memory_order_relaxed) + (u64)m_nIndex) % 2 == 0)
+        {
+            CloseAndWait(now, m_Config.nRejoinDelayMs);
+            return;
+        }
+        Send(ClientMsg::ID_QUIT, {1});
+        SetState(LEAVING);
+    }
+
+    void Die(Clock::time_point now)
+    {
+        m_NextDeath = NextDue(m_NextDeath, std::chrono::milliseconds(m_Config.nDeathPeriodMs), now);
+        Send(ClientMsg::ID_DIED, {0, 255, 3}); // no killer
+        Bump(m_qwDeaths);
+        m_bDriving = false;
+        m_NextStep = now + std::chrono::milliseconds(m_Config.nRespawnDelayMs);
+        SetState(DEAD);
+    }
+
+    void Claim(Clock::time_point now)
+    {
+        m_NextClaim = NextDue(m_NextClaim, std::chrono::milliseconds(m_Config.nClaimPeriodMs), now);
+        const i32 nKey = m_Pickups.Nearest(m_fX, m_fY, CLAIM_REACH);
+        if (nKey < 0)
+            return;
+        Send(ClientMsg::ID_PICKUP_PICK, {(u8)((u32)nKey >> 24), (u8)((u32)nKey >> 16), (u8)((u32)nKey >> 8), (u8)nKey});
+        Bump(m_qwClaims);
+    }
 
     void StartConnecting()
     {
@@ -215,7 +332,13 @@ private:
         for (i32 nId = FIRST_HANDLER_ID; nId <= LAST_HANDLER_ID; ++nId)
             m_pNetwork->RegisterHandler(nId, OnMessage);
         const std::string strLocal = LocalHost(m_nIndex);
-        SetState(m_pNetwork->StartClient("127.0.0.1", m_wPort, "", strLocal.c_str()) ? CONNECTING : LOST);
+        const bool bStarted = m_pNetwork->StartClient("127.0.0.1", m_wPort, "", strLocal.c_str());
+        SetState(bStarted ? CONNECTING : LOST);
+        if (!bStarted && m_Config.bRejoinAfterLoss)
+        {
+            Bump(m_qwLosses[LOSS_CONNECT_FAILED]);
+            m_nCloseDelayMs = m_Config.nRejoinDelayMs;
+        }
     }
 
     void Send(ClientMsg eId, const std::vector<u8>& payload)
@@ -237,8 +360,10 @@ private:
         {
             if (nMessageId == ID_CONNECTION_REQUEST_ACCEPTED && State() == CONNECTING)
                 OnConnected();
+            else if (nMessageId != ID_CONNECTION_REQUEST_ACCEPTED && State() == LEAVING)
+                m_nCloseDelayMs = m_Config.nRejoinDelayMs; // the end of its own leave
             else if (nMessageId != ID_CONNECTION_REQUEST_ACCEPTED)
-                SetState(LOST);
+                Lose(LossOfLibraryId(nMessageId), nMessageId);
             return;
         }
         switch (nMessageId)
@@ -256,7 +381,27 @@ private:
             break;
         case (i32)ServerMsg::ID_ENTER_VEHICLE_DENIED:
             if (State() == ENTERING && nLength >= 4 && ReadU32(pData) == m_dwKey)
-                SetState(LOST);
+                EntryDenied();
+            break;
+        case (i32)ServerMsg::ID_KICK_NOTICE:
+            Lose(LOSS_KICK_NOTICE);
+            break;
+        case (i32)ServerMsg::ID_JOIN_REJECTED:
+            Lose(LOSS_JOIN_REJECTED);
+            break;
+        case (i32)ServerMsg::ID_PICKUP_STREAM_IN:
+            if (m_Pickups.StreamIn(pData, nLength))
+                Bump(m_qwPickupsIn);
+            break;
+        case (i32)ServerMsg::ID_PICKUP_STREAM_OUT:
+            m_Pickups.StreamOut(pData, nLength);
+            break;
+        case (i32)ServerMsg::ID_PICKUP_ALPHA:
+            m_Pickups.Alpha(pData, nLength);
+            break;
+        case (i32)ServerMsg::ID_PICKUP_REFRESH:
+            m_Pickups.Refresh(pData, nLength);
+            Bump(m_qwPickupRefreshes);
             break;
         case (i32)ServerMsg::ID_CHAT_MESSAGE:
             m_qwChatsReceived.store(m_qwChatsReceived.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
@@ -265,6 +410,8 @@ private:
             if (State() == JOINING && nLength >= 4)
             {
                 m_dwKey = ReadU32(pData);
+                Bump(m_qwJoins);
+                NoteRejoin();
                 Choose();
             }
             break;
@@ -309,6 +456,7 @@ private:
     void Spawned()
     {
         Send(ClientMsg::ID_SPAWNED, {});
+        Bump(m_qwSpawns);
         if (m_nIndex < m_Config.nDrivers)
             RequestEntry();
         else
@@ -329,8 +477,20 @@ private:
     void Entered()
     {
         Send(ClientMsg::ID_ENTER_VEHICLE_DONE, {});
+        Bump(m_qwVehicleEntries);
         m_bDriving = true;
         StartSyncing();
+    }
+
+    // Refused: the relay benchmark's bot is lost; the soak's walks instead.
+    void EntryDenied()
+    {
+        Lose(LOSS_ENTRY_DENIED);
+        if (m_Config.bRejoinAfterLoss)
+        {
+            m_nCloseDelayMs = -1;
+            StartSyncing();
+        }
     }
 
     void StartSyncing()
@@ -394,6 +554,8 @@ private:
         record.fPosition[0] = m_Config.fCentreX + m_fOrbit * std::cos(fAngle);
         record.fPosition[1] = m_Config.fCentreY + m_fOrbit * std::sin(fAngle);
         record.fPosition[2] = m_Config.fCentreZ;
+        m_fX = record.fPosition[0];
+        m_fY = record.fPosition[1];
         record.fHeading = (f32)StampNow(now);
         record.fSpeed[0] = -WALK_SPEED * std::sin(fAngle) / 50.0f; // units per frame of the game
         record.fSpeed[1] = WALK_SPEED * std::cos(fAngle) / 50.0f;
@@ -491,6 +653,28 @@ private:
     std::atomic<u64> m_qwChatsSent{0};
     std::atomic<u64> m_qwChatsReceived{0};
     std::atomic<u64> m_qwHeard[4] = {}; // one bit per sender slot
+    // The soak's behaviours.
+    Clock::time_point m_StateSince;
+    Clock::time_point m_LeftAt;
+    Clock::time_point m_NextStep;
+    Clock::duration m_LeaveInterval{};
+    Clock::time_point m_NextLeave;
+    Clock::time_point m_NextDeath;
+    Clock::time_point m_NextClaim;
+    int m_nCloseDelayMs = -1; // not -1: close after the dispatch, connect again after this delay
+    f32 m_fX = 0.0f;          // the last place sent on foot
+    f32 m_fY = 0.0f;
+    CSoakPickups m_Pickups;
+    std::atomic<u64> m_qwJoins{0};
+    std::atomic<u64> m_qwSpawns{0};
+    std::atomic<u64> m_qwLeaves{0};
+    std::atomic<u64> m_qwDeaths{0};
+    std::atomic<u64> m_qwClaims{0};
+    std::atomic<u64> m_qwPickupsIn{0};
+    std::atomic<u64> m_qwPickupRefreshes{0};
+    std::atomic<u64> m_qwVehicleEntries{0};
+    std::atomic<u64> m_qwLosses[LOSS_KINDS] = {};
+    std::atomic<u64> m_qwLongestRejoinMs{0};
 };
 
 CRelayBots::CRelayBots(const SSwarmConfig& config) : m_Config(config)
@@ -510,7 +694,7 @@ CRelayBots::~CRelayBots()
         thread.join();
 }
 
-bool CRelayBots::Enter(u16 wPort, bool bJoin, int nTimeoutMs)
+bool CRelayBots::Start(u16 wPort, bool bJoin)
 {
     if (!m_Threads.empty())
         return false;
@@ -520,6 +704,14 @@ bool CRelayBots::Enter(u16 wPort, bool bJoin, int nTimeoutMs)
     m_bPumping.store(true);
     for (int i = 0; i < m_Config.nThreads; ++i)
         m_Threads.emplace_back([this, i] { Pump(i); });
+    return true;
+}
+
+bool CRelayBots::Enter(u16 wPort, bool bJoin, int nTimeoutMs)
+{
+    const Clock::time_point now = Clock::now();
+    if (!Start(wPort, bJoin))
+        return false;
     const Clock::time_point deadline = now + std::chrono::milliseconds(nTimeoutMs);
     while (Syncing() < m_Config.nBots && Clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));

@@ -3,9 +3,13 @@
 // on-foot sync at a steady rate while moving inside a circle (and, when the configuration asks for
 // it, chat lines and commands), and read everything that arrives. A share of them can drive instead:
 // after the spawn each asks to enter a vehicle of its own and, once let in, sends driver sync.
+// For the soak run they can also come and go (leave, then a full new join and spawn), die and spawn
+// again, and claim the pickups streamed in near them; all of that is off unless asked for.
 // Each sync carries its send time in the heading (a driver's in its vehicle's horizontal sync
 // angle), which the server keeps, so the relayed copies tell how long the relay took.
 #pragma once
+
+#include "SoakLosses.h"
 
 #include "platform/Types.h"
 
@@ -30,7 +34,22 @@ struct SSwarmConfig
     int nChatPeriodMs = 0; // 0: no chat
     int nChatLines = 1;
     bool bChatInStep = false;
+    // Churn: every period this many of the bots leave (each in turn, half with a quit message and half
+    // by closing the connection) and join again after the delay. 0: nobody leaves.
+    int nLeavePeriodMs = 0;
+    int nLeavesPerPeriod = 0;
+    int nRejoinDelayMs = 3000;
+    // A bot disconnected or kicked without leaving, or stuck in the join or spawn, starts again after
+    // the rejoin delay; otherwise it stays lost.
+    bool bRejoinAfterLoss = false;
+    // Every period each bot reports its death once (each at its own place in the period), then asks
+    // for its class and spawns again after the delay. 0: no deaths.
+    int nDeathPeriodMs = 0;
+    int nRespawnDelayMs = 2000;
+    // Every period each bot on foot claims the nearest pickup streamed in to it within reach. 0: none.
+    int nClaimPeriodMs = 0;
 };
+
 
 /// What the bots have sent and received so far.
 struct SSwarmTally
@@ -42,6 +61,24 @@ struct SSwarmTally
     u64 qwBytes = 0;         // their ids and payloads
     u64 qwChatsSent = 0;     // chat lines; as many commands went with them
     u64 qwChatsReceived = 0; // chat lines of any player, the bot's own included
+    u64 qwJoins = 0;           // join requests accepted
+    u64 qwSpawns = 0;          // spawns reported after the server allowed them
+    u64 qwLeaves = 0;          // leaves the bots chose
+    u64 qwDeaths = 0;          // deaths reported
+    u64 qwClaims = 0;          // pickup claims sent
+    u64 qwPickupsIn = 0;       // pickup stream-ins received
+    u64 qwPickupRefreshes = 0; // pickup refreshes received (a pickup with a respawn time was picked)
+    u64 qwVehicleEntries = 0;  // entries the server let through
+    u64 qwLosses[LOSS_KINDS] = {};
+    u64 qwLongestRejoinMs = 0; // from a leave to the next accepted join, the longest of any bot
+    /// The losses of the kinds from nFirst to nLast.
+    u64 LossCount(int nFirst = 0, int nLast = LOSS_KINDS - 1) const
+    {
+        u64 qwTotal = 0;
+        for (int i = nFirst; i <= nLast && i < LOSS_KINDS; ++i)
+            qwTotal += qwLosses[i];
+        return qwTotal;
+    }
 };
 
 class CSyncBot;
@@ -59,6 +96,8 @@ public:
     /// Starts the bots toward the server on the port: with bJoin they join and spawn, else they
     /// only connect. True once every bot sends sync, false when that took longer than the time-out.
     bool Enter(u16 wPort, bool bJoin, int nTimeoutMs);
+    /// Soak use: starts the bots as Enter does and returns at once.
+    bool Start(u16 wPort, bool bJoin);
     /// How many bots send sync now, and how many of them drive.
     int Syncing() const;
     int Driving() const;
