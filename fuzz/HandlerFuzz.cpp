@@ -17,7 +17,9 @@
 // Then come messages, each an id byte (147 + byte: every client id up to 344 but 256, which only the
 // network layer raises), a length byte and that many payload bytes (a length past the end takes what
 // is left). Each message moves the tick on by 100 ms. Key binds 0 to 9 are registered for every input
-// (the odd ones with release), so key-bind reports reach both the registered and the unregistered path.
+// (the odd ones with release), so key-bind reports reach both the registered and the unregistered
+// path. A plugin manager without plugins is there, as in the server, so every notice a handler raises
+// runs.
 //
 // After each message and the passes: the sender's state and player agree (a player exactly when it has
 // joined); every player, vehicle, pickup and checkpoint lies inside the world box and every object at a
@@ -28,6 +30,7 @@
 #include "FuzzWorld.h"
 
 #include "network/MessageCatalogue.h"
+#include "plugin/PluginManager.h"
 #include "world/KeyBinds.h"
 
 #include <vector>
@@ -234,6 +237,9 @@ bool WorldIsSound(CFuzzServer& server, i32 nSlot)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
+    // As main makes it, first and for good: without one, handlers whose work is a plugin notice
+    // (the checkpoint report) stop before it.
+    g_pPluginManager = new CPluginManager(FillPluginFuncs);
     return InitMessageFuzzTarget();
 }
 
