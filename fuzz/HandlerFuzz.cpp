@@ -30,7 +30,6 @@
 #include "FuzzWorld.h"
 
 #include "network/MessageCatalogue.h"
-#include "plugin/PluginManager.h"
 #include "world/KeyBinds.h"
 
 #include <vector>
@@ -237,9 +236,6 @@ bool WorldIsSound(CFuzzServer& server, i32 nSlot)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    // As main makes it, first and for good: without one, handlers whose work is a plugin notice
-    // (the checkpoint report) stop before it.
-    g_pPluginManager = new CPluginManager(FillPluginFuncs);
     return InitMessageFuzzTarget();
 }
 
