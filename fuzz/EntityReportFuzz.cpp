@@ -18,17 +18,8 @@
 // lies inside the world box, every object at a finite place, and no player's health or armour rose
 // above 100. At the end a new player still joins in a free slot and the table deletes every entity.
 #include "FuzzMessageRun.h"
+#include "FuzzWorld.h"
 
-#include "core/functions/PluginFuncTable.h"
-#include "math/WorldBox.h"
-#include "world/CheckpointPool.h"
-#include "world/ObjectPool.h"
-#include "world/PickupPool.h"
-#include "world/Player.h"
-#include "world/Streamer.h"
-
-#include <cmath>
-#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -52,17 +43,6 @@ struct SWorldChoice
     bool bRespawning = false;
     bool bMoving = false;
 };
-
-CPlayer* JoinAndPlace(CFuzzServer& server, i32 nSlot, const char* szName, bool bSpawned)
-{
-    CPlayer* pPlayer = server.Join(nSlot, szName);
-    if (pPlayer && bSpawned)
-    {
-        pPlayer->SetSpawned();
-        pPlayer->SetPosition(10.0f, 10.0f, 10.0f, false);
-    }
-    return pPlayer;
-}
 
 /// One entity of each kind at the place, the nth of them; owned checkpoints need the sender's player.
 void CreateEntities(const PluginFuncs* f, const SWorldChoice& choice, i32 n, f32 x, f32 y)
@@ -101,11 +81,7 @@ void PrepareWorld(CFuzzServer& server, const PluginFuncs* f, u8 byState, u8 byWo
     for (i32 i = 0; i < nEach; ++i)
         CreateEntities(f, choice, i, NEAR_X, NEAR_Y);
     CreateEntities(f, choice, 0, FAR_X, FAR_Y);
-    for (i32 i = 0; i < PLAYER_POOL_SLOTS; ++i)
-    {
-        if (CPlayer* pPlayer = server.Pool().Get((u32)i))
-            server.Core().GetStreamer()->RefreshPlayer(pPlayer);
-    }
+    RefreshAllPlayers(server);
 }
 
 void RunTableAction(const PluginFuncs* f, const SWorldChoice& choice, const std::vector<u8>& payload)
@@ -134,43 +110,6 @@ void RunTableAction(const PluginFuncs* f, const SWorldChoice& choice, const std:
         CreateEntities(f, choice, nId, NEAR_X, NEAR_Y);
         break;
     }
-}
-
-bool InsideWorldBox(const CVector& vec)
-{
-    CVector vecBoxed = vec;
-    ClampToWorldBox(vecBoxed);
-    return memcmp(&vecBoxed, &vec, sizeof(CVector)) == 0;
-}
-
-bool EntitiesAreSound(CFuzzServer& server)
-{
-    CPickupPool* pPickups = server.Core().GetPickupPool();
-    for (i32 nSlot = 0; nSlot < PICKUP_SLOTS; ++nSlot)
-    {
-        CPickup* pPickup = pPickups->Get(nSlot);
-        if (pPickup && (((u32)pPickup->GetKey() & PICKUP_KEY_SLOT_MASK) != (u32)nSlot ||
-                        !InsideWorldBox(pPickup->GetStreamPosition())))
-            return false;
-    }
-    CCheckpointPool* pCheckpoints = server.Core().GetCheckpointPool();
-    for (i32 nId = 0; nId < CHECKPOINT_SLOTS; ++nId)
-    {
-        CCheckpoint* pCheckpoint = pCheckpoints->Get(nId);
-        if (pCheckpoint && !InsideWorldBox(pCheckpoint->GetStreamPosition()))
-            return false;
-    }
-    CObjectPool* pObjects = server.Core().GetObjectPool();
-    for (i32 nId = 0; nId < OBJECT_SLOTS; ++nId)
-    {
-        CObject* pObject = pObjects->Get(nId);
-        if (!pObject)
-            continue;
-        const CVector vec = pObject->GetStreamPosition();
-        if (!std::isfinite(vec.x) || !std::isfinite(vec.y) || !std::isfinite(vec.z))
-            return false;
-    }
-    return true;
 }
 
 /// Each player's health and armour before a message.
@@ -204,36 +143,6 @@ bool VitalsAreSound(CFuzzServer& server, const SVitals& before)
     }
     return true;
 }
-
-void RunPasses(CFuzzServer& server)
-{
-    server.Core().UpdateTickCount();
-    server.Pool().Process();
-    server.Core().GetPickupPool()->Process();
-    server.Core().GetObjectPool()->Process();
-    server.Core().GetStreamer()->Process();
-}
-
-/// The table deletes every entity it made; false when one stays or a delete of a live one fails.
-bool DeleteEverything(CFuzzServer& server, const PluginFuncs* f)
-{
-    bool bSound = true;
-    for (i32 nId = 0; nId < OBJECT_SLOTS; ++nId)
-    {
-        if (nId < PICKUP_SLOTS && server.Core().FindPickup(nId))
-            bSound = f->DeletePickup(nId) == PluginError::None && bSound;
-        if (nId < CHECKPOINT_SLOTS && server.Core().FindCheckpoint(nId))
-            bSound = f->DeleteCheckpoint(nId) == PluginError::None && bSound;
-        if (server.Core().FindObject(nId))
-            bSound = f->DeleteObject(nId) == PluginError::None && bSound;
-    }
-    for (i32 nId = 0; nId < OBJECT_SLOTS; ++nId)
-    {
-        if (server.Core().FindPickup(nId) || server.Core().FindCheckpoint(nId) || server.Core().FindObject(nId))
-            bSound = false;
-    }
-    return bSound;
-}
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
@@ -266,7 +175,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
         else
             pNetwork->CallHandler(nId, choice.nSenderSlot, nId, payload.data(), (u32)payload.size());
         AdvanceFuzzTick(byFloats);
-        RunPasses(server);
+        RunWorldPasses(server);
         if (!EntitiesAreSound(server) || !VitalsAreSound(server, vitals))
             __builtin_trap();
     });

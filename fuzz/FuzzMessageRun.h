@@ -1,19 +1,24 @@
-// The start the message targets share: the steered tick back at its start, a fresh server, and a
-// network whose real handler table the input's messages go through.
+// The start the message targets share: a plugin manager as the server has, the steered tick back at
+// its start, a fresh server, and a network whose real handler table the input's messages go through.
 #pragma once
 
 #include "FuzzMessages.h"
 #include "FuzzServer.h"
 
 #include "core/Core.h"
+#include "core/functions/PluginFuncTable.h"
 #include "core/handlers/ConnectionHandlers.h"
 #include "network/Network.h"
+#include "plugin/PluginManager.h"
 
 #include <memory>
 
-/// The body of a message target's LLVMFuzzerInitialize: a quiet console and the steered tick.
+/// The body of a message target's LLVMFuzzerInitialize: a quiet console, the steered tick, and a
+/// plugin manager without plugins, made as main makes it, first and for good: without one, handlers
+/// whose work is a plugin notice (the checkpoint report) stop before it.
 inline int InitMessageFuzzTarget()
 {
+    g_pPluginManager = new CPluginManager(FillPluginFuncs);
     SilenceServerConsole();
     CCore::SetTickSource(FuzzTick);
     return 0;

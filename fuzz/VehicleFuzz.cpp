@@ -16,14 +16,10 @@
 // nobody or a player, and every player in or entering a vehicle names one that exists. At the end a
 // new player still joins in a free slot and every vehicle can still be deleted.
 #include "FuzzMessageRun.h"
+#include "FuzzWorld.h"
 
-#include "math/WorldBox.h"
-#include "world/Player.h"
-#include "world/Streamer.h"
-#include "world/Vehicle.h"
 #include "world/VehiclePool.h"
 
-#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -31,17 +27,6 @@ namespace
 {
 const i32 s_anIds[] = {149, 150, 151, 170, 171, 178, 179, 180};
 const i32 s_anModels[] = {130, 166, 136}; // doors, no doors, driver seat only
-
-CPlayer* JoinAndPlace(CFuzzServer& server, i32 nSlot, const char* szName, bool bSpawned)
-{
-    CPlayer* pPlayer = server.Join(nSlot, szName);
-    if (pPlayer && bSpawned)
-    {
-        pPlayer->SetSpawned();
-        pPlayer->SetPosition(10.0f, 10.0f, 10.0f, false);
-    }
-    return pPlayer;
-}
 
 void PrepareWorld(CFuzzServer& server, i32 nSlot, u8 byState, u8 byWorld)
 {
@@ -60,47 +45,10 @@ void PrepareWorld(CFuzzServer& server, i32 nSlot, u8 byState, u8 byWorld)
     u32 nVehicles = (byWorld >> 4) & 7;
     for (u32 i = 0; i < nVehicles; ++i)
         pVehicles->Create(s_anModels[i % 3], 1, 12.0f + (f32)i * 4.0f, 10.0f, 10.0f, 0.0f, 1, 2);
-    for (i32 i = 0; i < PLAYER_POOL_SLOTS; ++i)
-    {
-        if (CPlayer* pPlayer = server.Pool().Get((u32)i))
-            server.Core().GetStreamer()->RefreshPlayer(pPlayer);
-    }
+    RefreshAllPlayers(server);
     if ((byWorld & 8) && pSender && pVehicles->Get(1))
         pSender->PutInVehicle(pVehicles->Get(1), 0, 1, 1);
     server.Core().SetRunning((byWorld & 4) ? 0 : 1);
-}
-
-bool VehiclesAreSound(CFuzzServer& server)
-{
-    CVehiclePool* pVehicles = server.Core().GetVehiclePool();
-    for (i32 nId = VEHICLE_FIRST_ID; nId <= VEHICLE_LAST_ID; ++nId)
-    {
-        CVehicle* pVehicle = pVehicles->Get(nId);
-        if (!pVehicle)
-            continue;
-        CVector vecBoxed = *pVehicle->GetPosition();
-        ClampToWorldBox(vecBoxed);
-        if (memcmp(&vecBoxed, pVehicle->GetPosition(), sizeof(CVector)) != 0)
-            return false;
-        u8 bySource = pVehicle->GetSyncSource();
-        if (bySource != VEHICLE_NO_SLOT && !server.Pool().Get(bySource))
-            return false;
-    }
-    for (i32 i = 0; i < PLAYER_POOL_SLOTS; ++i)
-    {
-        CPlayer* pPlayer = server.Pool().Get((u32)i);
-        if (pPlayer && pPlayer->GetVehicleId() != 0 && !pPlayer->GetVehicle())
-            return false;
-    }
-    return true;
-}
-
-void RunPasses(CFuzzServer& server)
-{
-    server.Core().UpdateTickCount();
-    server.Pool().Process();
-    server.Core().GetVehiclePool()->Process();
-    server.Core().GetStreamer()->Process();
 }
 } // namespace
 
@@ -125,7 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
     ForEachFuzzMessage(pData, nSize, s_anIds, [&](i32 nId, std::vector<u8>& payload, u8 byFloats) {
         pNetwork->CallHandler(nId, nSlot, nId, payload.data(), (u32)payload.size());
         AdvanceFuzzTick(byFloats);
-        RunPasses(server);
+        RunWorldPasses(server);
         if (!VehiclesAreSound(server))
             __builtin_trap();
     });
