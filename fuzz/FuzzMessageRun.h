@@ -6,19 +6,16 @@
 #include "FuzzServer.h"
 
 #include "core/Core.h"
-#include "core/functions/PluginFuncTable.h"
 #include "core/handlers/ConnectionHandlers.h"
 #include "network/Network.h"
-#include "plugin/PluginManager.h"
 
 #include <memory>
 
-/// The body of a message target's LLVMFuzzerInitialize: a quiet console, the steered tick, and a
-/// plugin manager without plugins, made as main makes it, first and for good: without one, handlers
-/// whose work is a plugin notice (the checkpoint report) stop before it.
+/// The body of a message target's LLVMFuzzerInitialize: a plugin manager as the server has, a quiet
+/// console and the steered tick.
 inline int InitMessageFuzzTarget()
 {
-    g_pPluginManager = new CPluginManager(FillPluginFuncs);
+    CreateFuzzPluginManager();
     SilenceServerConsole();
     CCore::SetTickSource(FuzzTick);
     return 0;

@@ -5,6 +5,8 @@
 
 #include "core/Core.h"
 #include "core/Globals.h"
+#include "core/functions/PluginFuncTable.h"
+#include "plugin/PluginManager.h"
 #include "world/PlayerPool.h"
 
 #include <cstdio>
@@ -58,4 +60,11 @@ inline void SilenceServerConsole()
 {
     if (!freopen("/dev/null", "w", stdout))
         fclose(stdout);
+}
+
+/// A plugin manager without plugins, made as main makes it, first and for good: without one,
+/// handlers whose work is a plugin notice stop before it. Called from LLVMFuzzerInitialize.
+inline void CreateFuzzPluginManager()
+{
+    g_pPluginManager = new CPluginManager(FillPluginFuncs);
 }

@@ -23,6 +23,7 @@ bool IsValidJoinedName(const char* szName)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
+    CreateFuzzPluginManager(); // so an accepted join raises its connect notice
     SilenceServerConsole();
     return 0;
 }
