@@ -551,18 +551,23 @@ void PrintFullPoolCase(const SCaseSummary& c)
            c.dFrameMax, c.dMessagesPerSecond, c.dRssMib, c.dFramesPerSecond, c.dLoad);
 }
 
-/// Each slot per second, per frame and as a share of the main thread's run time.
+/// Each slot per second, per frame and as a share of the eight slots' sum. The slots hold clock time,
+/// which on a loaded machine includes the time the main thread waited for a core; its run time is
+/// printed beside them.
 void PrintSlotShares(const SCaseSummary& c)
 {
-    if (c.adPerfUs[0] < 0 || c.dMainUsPerSecond <= 0)
+    double dSum = 0.0;
+    for (int i = 0; i < PERF_SLOTS; ++i)
+        dSum += c.adPerfUs[i] > 0 ? c.adPerfUs[i] : 0.0;
+    if (c.adPerfUs[0] < 0 || dSum <= 0)
     {
         printf("   %s: no whole performance report\n", c.strName.c_str());
         return;
     }
-    printf("   %s (main thread %.0f us/s):\n", c.strName.c_str(), c.dMainUsPerSecond);
+    printf("   %s: slots %.0f us/s, main thread run time %.0f us/s\n", c.strName.c_str(), dSum, c.dMainUsPerSecond);
     for (int i = 0; i < PERF_SLOTS; ++i)
         printf("     %-18s %8.0f us/s %7.1f us/frame %5.1f%%\n", PERF_SLOT_NAMES[i], c.adPerfUs[i], c.adPerfFrameUs[i],
-               100.0 * c.adPerfUs[i] / c.dMainUsPerSecond);
+               100.0 * c.adPerfUs[i] / dSum);
 }
 
 // cases: the bare relay, the empty pools, the full pools with each of FULL_PLAYER_COUNTS.
