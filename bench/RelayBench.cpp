@@ -15,6 +15,11 @@
 //                         [rounds, default 3] [drivers, default 0] [vehicles, default 0]
 //                         [objects, default 0] [pickups, default 0] [checkpoints, default 0]
 //                         [moving objects, default 0]
+//        drux_bench_relay full [window seconds, default 65] [rounds, default 1]
+// The full-pool mode measures the bare relay, the game server with empty pools, and the game server
+// with every pool full (1000 vehicles over the world, 3000 objects, 2000 pickups and 2000 checkpoints
+// over the bots' circle) with 10, 25, 50 and 100 bots, and prints the figures side by side with the
+// performance report's slots and the streamer's cost by the players in the world.
 // With DRUX_RELAY_PERF set to a folder, perf records each server over its window into that folder.
 #include "BareServerProcess.h"
 #include "ProcStat.h"
@@ -367,6 +372,7 @@ struct SCaseSummary
     double dCpuPerRelayedUs = 0, dRelayedPerSecond = 0, dLatencyP50 = 0, dLatencyP99 = 0;
     double dFrameP50 = 0, dFrameP99 = 0, dFrameMax = 0, dRssMib = 0;
     double dSendersHeard = 0;
+    double dMessagesPerSecond = 0, dMainUsPerSecond = 0, dFramesPerSecond = 0, dLoad = 0;
     // Each performance slot per second and per frame; -1 without a report.
     double adPerfUs[PERF_SLOTS] = {-1, -1, -1, -1, -1, -1, -1, -1};
     double adPerfFrameUs[PERF_SLOTS] = {-1, -1, -1, -1, -1, -1, -1, -1};
@@ -375,7 +381,7 @@ struct SCaseSummary
 SCaseSummary Summarise(const std::vector<SCaseResult>& rounds)
 {
     SCaseSummary summary;
-    std::vector<double> cpu, relayed, p50, p99, f50, f99, fmax, rss, heard;
+    std::vector<double> cpu, relayed, p50, p99, f50, f99, fmax, rss, heard, messages, main, fps, load;
     std::vector<double> perSecond[PERF_SLOTS], perFrame[PERF_SLOTS];
     for (const SCaseResult& r : rounds)
     {
@@ -392,6 +398,10 @@ SCaseSummary Summarise(const std::vector<SCaseResult>& rounds)
         fmax.push_back(r.nFrameMax / 1e6);
         rss.push_back(r.nRssKib / 1024.0);
         heard.push_back(r.dSendersHeard);
+        messages.push_back((double)r.tally.qwMessages / r.dSeconds);
+        main.push_back((double)r.nMainNs / 1e3 / r.dSeconds);
+        fps.push_back(r.FramesPerSecond());
+        load.push_back(r.dLoad);
         for (int i = 0; i < PERF_SLOTS && r.PerfUsPerFrame(i) >= 0; ++i)
         {
             perSecond[i].push_back(r.PerfUsPerSecond(i));
@@ -407,6 +417,10 @@ SCaseSummary Summarise(const std::vector<SCaseResult>& rounds)
     summary.dFrameMax = Median(fmax);
     summary.dRssMib = Median(rss);
     summary.dSendersHeard = Median(heard);
+    summary.dMessagesPerSecond = Median(messages);
+    summary.dMainUsPerSecond = Median(main);
+    summary.dFramesPerSecond = Median(fps);
+    summary.dLoad = Median(load);
     for (int i = 0; i < PERF_SLOTS; ++i)
     {
         if (perSecond[i].empty())
@@ -503,10 +517,149 @@ std::string WorldName(const SWorldSetup& setup)
                    " checkpoints";
     return strName;
 }
+
+// The full-pool mode: every pool filled at once, the bare relay beside it, and the streamer's cost
+// with fewer players in that world.
+constexpr int FULL_BOTS = 100;
+constexpr int FULL_MOVING = 300;
+const int FULL_PLAYER_COUNTS[] = {10, 25, 50, 100};
+
+SWorldSetup FullPoolSetup()
+{
+    SWorldSetup setup;
+    setup.nVehicles = MAX_VEHICLES;
+    setup.nObjects = MAX_OBJECTS;
+    setup.nPickups = MAX_PICKUPS;
+    setup.nCheckpoints = MAX_CHECKPOINTS;
+    setup.nMoving = FULL_MOVING;
+    return setup;
+}
+
+/// Player updates per second: one per frame, a cycle over the players (plus the frame that ends it)
+/// starting at most once a second.
+double PlayerUpdatesPerSecond(int nPlayers, double dFramesPerSecond)
+{
+    if (dFramesPerSecond <= 0)
+        return -1.0;
+    const double dCycleSeconds = std::max(1.0, (double)(nPlayers + 1) / dFramesPerSecond);
+    return (double)nPlayers / dCycleSeconds;
+}
+
+void PrintFullPoolCase(const SCaseSummary& c)
+{
+    printf("   %-44s %6.2f/%5.2f/%5.2f ms %10.0f %7.1f MiB %6.0f %5.1f\n", c.strName.c_str(), c.dFrameP50, c.dFrameP99,
+           c.dFrameMax, c.dMessagesPerSecond, c.dRssMib, c.dFramesPerSecond, c.dLoad);
+}
+
+/// Each slot per second, per frame and as a share of the eight slots' sum. The slots hold clock time,
+/// which on a loaded machine includes the time the main thread waited for a core; its run time is
+/// printed beside them.
+void PrintSlotShares(const SCaseSummary& c)
+{
+    double dSum = 0.0;
+    for (int i = 0; i < PERF_SLOTS; ++i)
+        dSum += c.adPerfUs[i] > 0 ? c.adPerfUs[i] : 0.0;
+    if (c.adPerfUs[0] < 0 || dSum <= 0)
+    {
+        printf("   %s: no whole performance report\n", c.strName.c_str());
+        return;
+    }
+    printf("   %s: slots %.0f us/s, main thread run time %.0f us/s\n", c.strName.c_str(), dSum, c.dMainUsPerSecond);
+    for (int i = 0; i < PERF_SLOTS; ++i)
+        printf("     %-18s %8.0f us/s %7.1f us/frame %5.1f%%\n", PERF_SLOT_NAMES[i], c.adPerfUs[i], c.adPerfFrameUs[i],
+               100.0 * c.adPerfUs[i] / dSum);
+}
+
+// cases: the bare relay, the empty pools, the full pools with each of FULL_PLAYER_COUNTS.
+void PrintFullPoolSummary(const std::vector<SCaseSummary>& cases, int nRounds)
+{
+    printf("\n== full pools: the median of each figure over %d round(s)\n", nRounds);
+    printf("   %-44s %23s %10s %11s %6s %5s\n", "", "frame work p50/p99/max", "msgs out/s", "RSS", "fps", "load");
+    for (const SCaseSummary& c : cases)
+        PrintFullPoolCase(c);
+    printf("\n== the performance report's slots\n");
+    for (size_t i = 1; i < cases.size(); ++i)
+        PrintSlotShares(cases[i]);
+    printf("\n== the streamer with the pools full, by players in the world\n");
+    printf("   %7s %22s %22s %22s %11s\n", "players", "streaming us/frame", "proximity us/frame",
+           "streaming us/update", "frame p99");
+    for (size_t i = 0; i < sizeof(FULL_PLAYER_COUNTS) / sizeof(FULL_PLAYER_COUNTS[0]); ++i)
+    {
+        const SCaseSummary& c = cases[2 + i];
+        const double dUpdates = PlayerUpdatesPerSecond(FULL_PLAYER_COUNTS[i], c.dFramesPerSecond);
+        printf("   %7d %22.1f %22.1f %22.1f %8.2f ms\n", FULL_PLAYER_COUNTS[i], c.adPerfFrameUs[PERF_SLOT_STREAMING],
+               c.adPerfFrameUs[PERF_SLOT_PROXIMITY],
+               dUpdates > 0 && c.adPerfUs[PERF_SLOT_STREAMING] >= 0 ? c.adPerfUs[PERF_SLOT_STREAMING] / dUpdates : -1.0,
+               c.dFrameP99);
+    }
+    const SCaseSummary& full = cases.back();
+    printf("\n== against the goals (full pools, %d players)\n", FULL_BOTS);
+    printf("   frame work p99 %.2f ms (goal under 2 ms; bare relay %.2f ms, empty pools %.2f ms)\n", full.dFrameP99,
+           cases[0].dFrameP99, cases[1].dFrameP99);
+    printf("   resident memory %.1f MiB (goal under 64 MiB; empty pools %.1f MiB)\n", full.dRssMib, cases[1].dRssMib);
+}
+
+/// The full-pool mode's rounds; the exit status.
+int RunFullPool(int nSeconds, int nRounds)
+{
+    const SWorldSetup setup = FullPoolSetup();
+    SSwarmConfig config;
+    config.nBots = FULL_BOTS;
+    printf("full-pool mode: %d bots at %d Hz in a circle of %.0f; the bare relay (one send per receiver), the game "
+           "server with empty pools, then with %d vehicles, %d objects (%d moving), %d pickups and %d checkpoints "
+           "with 10, 25, 50 and 100 bots; %d s windows, %d round(s)\n",
+           config.nBots, config.nSyncHz, config.fRadius, setup.nVehicles, setup.nObjects, setup.nMoving,
+           setup.nPickups, setup.nCheckpoints, nSeconds, nRounds);
+    const size_t nCounts = sizeof(FULL_PLAYER_COUNTS) / sizeof(FULL_PLAYER_COUNTS[0]);
+    std::vector<std::vector<SCaseResult>> rounds(2 + nCounts);
+    bool bAllIn = true;
+    for (int nRound = 1; nRound <= nRounds; ++nRound)
+    {
+        printf("\n######## round %d of %d\n", nRound, nRounds);
+        fflush(stdout);
+        const std::string strRound = "-" + std::to_string(nRound);
+        rounds[0].push_back(MeasureBare("bare relay (one send per receiver)", "relay-each", strRound, config, nSeconds));
+        rounds[1].push_back(MeasureServer("game server, empty pools", "server" + strRound, config, nSeconds,
+                                          SWorldSetup{}, true));
+        for (size_t i = 0; i < nCounts; ++i)
+        {
+            SSwarmConfig players = config;
+            players.nBots = FULL_PLAYER_COUNTS[i];
+            const std::string strName = "game server, full pools, " + std::to_string(players.nBots) + " players";
+            const std::string strFile = "server-full-" + std::to_string(players.nBots) + strRound;
+            rounds[2 + i].push_back(MeasureServer(strName, strFile, players, nSeconds, setup, true));
+        }
+        for (size_t i = 0; i < rounds.size(); ++i)
+        {
+            SSwarmConfig shown = config;
+            shown.nBots = i < 2 ? FULL_BOTS : FULL_PLAYER_COUNTS[i - 2];
+            Print(rounds[i].back(), shown);
+            bAllIn = bAllIn && rounds[i].back().bEntered;
+        }
+        fflush(stdout);
+    }
+    std::vector<SCaseSummary> summaries;
+    for (const auto& results : rounds)
+        summaries.push_back(Summarise(results));
+    PrintFullPoolSummary(summaries, nRounds);
+    return bAllIn ? 0 : 1;
+}
 } // namespace
 
 int main(int argc, char** argv)
 {
+    if (argc > 1 && strcmp(argv[1], "full") == 0)
+    {
+        const int nSeconds = argc > 2 ? atoi(argv[2]) : 65;
+        const int nRounds = argc > 3 ? atoi(argv[3]) : 1;
+        if (nSeconds < 1 || nSeconds > MAX_WINDOW_SECONDS || nRounds < 1 || nRounds > MAX_ROUNDS)
+        {
+            fprintf(stderr, "usage: %s full [window seconds 1-%d] [rounds 1-%d]\n", argv[0], MAX_WINDOW_SECONDS,
+                    MAX_ROUNDS);
+            return 2;
+        }
+        return RunFullPool(nSeconds, nRounds);
+    }
     SSwarmConfig config;
     config.nBots = argc > 1 ? atoi(argv[1]) : 100;
     config.fRadius = argc > 2 ? (f32)atof(argv[2]) : 50.0f;

@@ -243,6 +243,7 @@ void CCore::Process()
     {
         CProfileScope profile(*this, PROFILE_PACKETS);
         g_pNetwork->Process();
+        g_pNetwork->ReleaseMemoryAfterBurst(m_dwTickCount);
     }
 
     ProcessPerformanceReport();

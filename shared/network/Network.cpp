@@ -2,6 +2,7 @@
 
 #include "network/FileListCallbacks.h"
 #include "network/TransferList.h"
+#include "platform/Heap.h"
 
 #include "FileListTransfer.h"
 #include "MessageIdentifiers.h"
@@ -36,6 +37,13 @@ bool IsSlot(i32 nSlot)
 bool IsDisconnectEvent(i32 nId)
 {
     return nId == ID_DISCONNECTION_NOTIFICATION || nId == ID_CONNECTION_LOST;
+}
+
+// The library keeps these until the receiver acknowledges them.
+bool IsReliableMode(PacketReliability eReliability)
+{
+    return eReliability != UNRELIABLE && eReliability != UNRELIABLE_SEQUENCED &&
+           eReliability != UNRELIABLE_WITH_ACK_RECEIPT;
 }
 
 // The receive records of a socket come from its event handler (the peer).
@@ -245,6 +253,12 @@ void CNetwork::Process()
         m_pPeer->DeallocatePacket(pPacket);
     }
     DeliverPushCompletions();
+}
+
+void CNetwork::ReleaseMemoryAfterBurst(u32 dwNow)
+{
+    if (m_bIsServer && m_SendBurst.IsReleaseDue(dwNow))
+        PlatformReleaseFreeHeap();
 }
 
 void CNetwork::HandlePacket(const RakNet::Packet* pPacket)
@@ -458,6 +472,8 @@ void CNetwork::SendBytes(const u8* pData, u32 nLength, PacketPriority ePriority,
 {
     if (!m_pPeer || !pData || nLength == 0)
         return;
+    if (IsReliableMode(eReliability))
+        m_SendBurst.OnReliableSend();
     m_pPeer->Send((const char*)pData, (int)nLength, ePriority, eReliability, (char)nChannel, target, bBroadcast, 0);
 }
 
