@@ -27,13 +27,7 @@ namespace
 {
 constexpr i32 TABLE_ACTION = 0;
 const i32 s_anIds[] = {177, 181, 182, 186, TABLE_ACTION};
-const i32 s_anPickupModels[] = {271, 337, 366, 368};
 constexpr i32 ACTION_ENTITIES = 16;
-constexpr f32 NEAR_X = 12.0f;
-constexpr f32 NEAR_Y = 10.0f;
-constexpr f32 NEAR_Z = 10.0f;
-constexpr f32 FAR_X = 1400.0f;
-constexpr f32 FAR_Y = -1800.0f;
 
 /// The world's state the input chose.
 struct SWorldChoice

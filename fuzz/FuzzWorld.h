@@ -19,6 +19,15 @@
 #include <cstring>
 #include <vector>
 
+/// Where the targets put entities: beside the spot the players gather at, and far from everybody.
+constexpr f32 NEAR_X = 12.0f;
+constexpr f32 NEAR_Y = 10.0f;
+constexpr f32 NEAR_Z = 10.0f;
+constexpr f32 FAR_X = 1400.0f;
+constexpr f32 FAR_Y = -1800.0f;
+/// Pickups of a weapon, money, health and armour, taken in turn.
+const i32 s_anPickupModels[] = {271, 337, 366, 368};
+
 /// A player joined in the slot and, when bSpawned, spawned at the spot the targets gather at; null
 /// when the pool refuses it.
 inline CPlayer* JoinAndPlace(CFuzzServer& server, i32 nSlot, const char* szName, bool bSpawned)

@@ -59,13 +59,7 @@ enum ESenderPlace : u8
 constexpr i32 NEAR_ENTITIES = 4;
 constexpr i32 NEAR_VEHICLES = 6;
 constexpr i32 DELETED_VEHICLE = 5;
-constexpr f32 NEAR_X = 12.0f;
-constexpr f32 NEAR_Y = 10.0f;
-constexpr f32 NEAR_Z = 10.0f;
-constexpr f32 FAR_X = 1400.0f;
-constexpr f32 FAR_Y = -1800.0f;
 const i32 s_anVehicleModels[] = {130, 166, 136}; // doors, no doors, driver seat only
-const i32 s_anPickupModels[] = {271, 337, 366, 368};
 
 /// The slots of the players the world byte adds, after the sender's.
 i32 OtherSlot(i32 nSenderSlot, i32 n)
