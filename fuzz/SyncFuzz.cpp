@@ -15,6 +15,7 @@
 // position outside the world box or a NaN or infinite speed or heading. At the end a new player
 // still joins in a free slot.
 #include "FuzzMessageRun.h"
+#include "FuzzWorld.h"
 
 #include "math/WorldBox.h"
 #include "network/MessageCatalogue.h"
@@ -61,11 +62,6 @@ void PrepareWorld(CFuzzServer& server, i32 nSlot, u8 byState, u8 byWorld)
     server.Core().SetRunning((byWorld & 8) ? 0 : 1);
 }
 
-bool IsFiniteVector(const CVector& vec)
-{
-    return std::isfinite(vec.x) && std::isfinite(vec.y) && std::isfinite(vec.z);
-}
-
 bool PlayersAreSound(CFuzzServer& server)
 {
     for (i32 i = 0; i < PLAYER_POOL_SLOTS; ++i)
@@ -73,11 +69,8 @@ bool PlayersAreSound(CFuzzServer& server)
         CPlayer* pPlayer = server.Pool().Get((u32)i);
         if (!pPlayer)
             continue;
-        CVector vecBoxed = pPlayer->GetPosition();
-        ClampToWorldBox(vecBoxed);
-        if (memcmp(&vecBoxed, &pPlayer->GetPosition(), sizeof(CVector)) != 0)
-            return false;
-        if (!IsFiniteVector(pPlayer->GetSpeed()) || !std::isfinite(pPlayer->GetHeading()))
+        if (!InsideWorldBox(pPlayer->GetPosition()) || !IsFiniteVector(pPlayer->GetSpeed()) ||
+            !std::isfinite(pPlayer->GetHeading()))
             return false;
     }
     return true;
