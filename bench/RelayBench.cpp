@@ -599,6 +599,33 @@ void PrintFullPoolSummary(const std::vector<SCaseSummary>& cases, int nRounds)
     printf("   resident memory %.1f MiB (goal under 64 MiB; empty pools %.1f MiB)\n", full.dRssMib, cases[1].dRssMib);
 }
 
+/// Runs the rounds: fnMeasure(round suffix, rounds) adds one result to each case's list, then each
+/// case's result is printed with the swarm fnShown(case) gives. The summary of each case; bAllIn is
+/// false when some case's bots did not all get in.
+template <class FnMeasure, class FnShown>
+std::vector<SCaseSummary> RunRounds(int nRounds, size_t nCases, FnMeasure&& fnMeasure, FnShown&& fnShown,
+                                    bool& bAllIn)
+{
+    std::vector<std::vector<SCaseResult>> rounds(nCases);
+    bAllIn = true;
+    for (int nRound = 1; nRound <= nRounds; ++nRound)
+    {
+        printf("\n######## round %d of %d\n", nRound, nRounds);
+        fflush(stdout); // the bare servers' start-up lines share this output
+        fnMeasure("-" + std::to_string(nRound), rounds);
+        for (size_t i = 0; i < rounds.size(); ++i)
+        {
+            Print(rounds[i].back(), fnShown(i));
+            bAllIn = bAllIn && rounds[i].back().bEntered;
+        }
+        fflush(stdout);
+    }
+    std::vector<SCaseSummary> summaries;
+    for (const auto& results : rounds)
+        summaries.push_back(Summarise(results));
+    return summaries;
+}
+
 /// The full-pool mode's rounds; the exit status.
 int RunFullPool(int nSeconds, int nRounds)
 {
@@ -611,13 +638,7 @@ int RunFullPool(int nSeconds, int nRounds)
            config.nBots, config.nSyncHz, config.fRadius, setup.nVehicles, setup.nObjects, setup.nMoving,
            setup.nPickups, setup.nCheckpoints, nSeconds, nRounds);
     const size_t nCounts = sizeof(FULL_PLAYER_COUNTS) / sizeof(FULL_PLAYER_COUNTS[0]);
-    std::vector<std::vector<SCaseResult>> rounds(2 + nCounts);
-    bool bAllIn = true;
-    for (int nRound = 1; nRound <= nRounds; ++nRound)
-    {
-        printf("\n######## round %d of %d\n", nRound, nRounds);
-        fflush(stdout);
-        const std::string strRound = "-" + std::to_string(nRound);
+    auto fnMeasure = [&](const std::string& strRound, std::vector<std::vector<SCaseResult>>& rounds) {
         rounds[0].push_back(MeasureBare("bare relay (one send per receiver)", "relay-each", strRound, config, nSeconds));
         rounds[1].push_back(MeasureServer("game server, empty pools", "server" + strRound, config, nSeconds,
                                           SWorldSetup{}, true));
@@ -629,18 +650,14 @@ int RunFullPool(int nSeconds, int nRounds)
             const std::string strFile = "server-full-" + std::to_string(players.nBots) + strRound;
             rounds[2 + i].push_back(MeasureServer(strName, strFile, players, nSeconds, setup, true));
         }
-        for (size_t i = 0; i < rounds.size(); ++i)
-        {
-            SSwarmConfig shown = config;
-            shown.nBots = i < 2 ? FULL_BOTS : FULL_PLAYER_COUNTS[i - 2];
-            Print(rounds[i].back(), shown);
-            bAllIn = bAllIn && rounds[i].back().bEntered;
-        }
-        fflush(stdout);
-    }
-    std::vector<SCaseSummary> summaries;
-    for (const auto& results : rounds)
-        summaries.push_back(Summarise(results));
+    };
+    auto fnShown = [&](size_t nCase) {
+        SSwarmConfig shown = config;
+        shown.nBots = nCase < 2 ? FULL_BOTS : FULL_PLAYER_COUNTS[nCase - 2];
+        return shown;
+    };
+    bool bAllIn = true;
+    const std::vector<SCaseSummary> summaries = RunRounds(nRounds, 2 + nCounts, fnMeasure, fnShown, bAllIn);
     PrintFullPoolSummary(summaries, nRounds);
     return bAllIn ? 0 : 1;
 }
@@ -704,40 +721,24 @@ int main(int argc, char** argv)
 
     // Broadcast, one send per receiver, game server; or in the vehicle and entity modes the game server
     // without and with what they put into the world.
-    std::vector<std::vector<SCaseResult>> rounds(bWorldMode ? 2 : 3);
     const std::string strWithWorld = WorldName(setup);
     const std::string strWorldFile = bEntityMode ? "server-entities" : "server-vehicles";
-    bool bAllIn = true;
-    for (int nRound = 1; nRound <= nRounds; ++nRound)
-    {
-        printf("\n######## round %d of %d\n", nRound, nRounds);
-        fflush(stdout); // the bare servers' start-up lines share this output
-        const std::string strRound = "-" + std::to_string(nRound);
+    auto fnMeasure = [&](const std::string& strRound, std::vector<std::vector<SCaseResult>>& rounds) {
         if (bWorldMode)
         {
             rounds[0].push_back(
                 MeasureServer("game server", "server" + strRound, config, nSeconds, SWorldSetup{}, bEntityMode));
             rounds[1].push_back(
                 MeasureServer(strWithWorld, strWorldFile + strRound, config, nSeconds, setup, bEntityMode));
+            return;
         }
-        else
-        {
-            rounds[0].push_back(MeasureBare("bare relay (broadcast)", "relay", strRound, config, nSeconds));
-            rounds[1].push_back(
-                MeasureBare("bare relay (one send per receiver)", "relay-each", strRound, config, nSeconds));
-            rounds[2].push_back(
-                MeasureServer("game server", "server" + strRound, config, nSeconds, SWorldSetup{}, false));
-        }
-        for (const auto& results : rounds)
-        {
-            Print(results.back(), config);
-            bAllIn = bAllIn && results.back().bEntered;
-        }
-        fflush(stdout);
-    }
-    std::vector<SCaseSummary> summaries;
-    for (const auto& results : rounds)
-        summaries.push_back(Summarise(results));
+        rounds[0].push_back(MeasureBare("bare relay (broadcast)", "relay", strRound, config, nSeconds));
+        rounds[1].push_back(MeasureBare("bare relay (one send per receiver)", "relay-each", strRound, config, nSeconds));
+        rounds[2].push_back(MeasureServer("game server", "server" + strRound, config, nSeconds, SWorldSetup{}, false));
+    };
+    bool bAllIn = true;
+    const std::vector<SCaseSummary> summaries =
+        RunRounds(nRounds, bWorldMode ? 2 : 3, fnMeasure, [&](size_t) { return config; }, bAllIn);
     PrintSummary(summaries, nRounds);
     if (bWorldMode)
         PrintWorldComparison(summaries, setup);

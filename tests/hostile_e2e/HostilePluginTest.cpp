@@ -49,6 +49,11 @@ ServerOptions HostileCallsOptions()
     return opts;
 }
 
+/// A client joined and spawned with the first class; false when either did not happen in time.
+bool JoinAndSpawn(CTestClient& client, u16 wPort, const char* szName, int nWaitMs)
+{
+    return Join(client, wPort, szName) && SpawnWithFirstClass(client, nWaitMs);
+}
 
 /// Everything a player does with the plugin's entities: walks among them, enters and drives the
 /// vehicles, claims the pickup, shoots and touches the object, reports the checkpoint, chats and
@@ -105,10 +110,8 @@ TEST(HostilePlugin, EveryFunctionWithBadArgumentsLeavesTheServerServing)
 
     CTestClient first;
     CTestClient second;
-    ASSERT_TRUE(Join(first, server.Port(), "First"));
-    ASSERT_TRUE(Join(second, server.Port(), "Second"));
-    ASSERT_TRUE(SpawnWithFirstClass(first, WAIT_MS));
-    ASSERT_TRUE(SpawnWithFirstClass(second, WAIT_MS));
+    ASSERT_TRUE(JoinAndSpawn(first, server.Port(), "First", WAIT_MS));
+    ASSERT_TRUE(JoinAndSpawn(second, server.Port(), "Second", WAIT_MS));
     PumpAll({&first, &second}, 20);
     for (CTestClient* pClient : {&first, &second})
         pClient->SendMessage(ID_ON_FOOT_SYNC, OnFootPayload(SPAWN_POSITION), UNRELIABLE_SEQUENCED);
@@ -132,10 +135,8 @@ TEST(HostilePlugin, CallbacksThatDeleteTheirEntityOrKickTheirPlayerLeaveTheServe
 
     CTestClient first;
     CTestClient second;
-    ASSERT_TRUE(Join(first, server.Port(), "First"));
-    ASSERT_TRUE(Join(second, server.Port(), "Second"));
-    ASSERT_TRUE(SpawnWithFirstClass(first, WAIT_MS));
-    ASSERT_TRUE(SpawnWithFirstClass(second, WAIT_MS));
+    ASSERT_TRUE(JoinAndSpawn(first, server.Port(), "First", WAIT_MS));
+    ASSERT_TRUE(JoinAndSpawn(second, server.Port(), "Second", WAIT_MS));
     // Both stand among the entities and have them streamed in.
     ASSERT_TRUE(PollUntil(
         WAIT_MS,
@@ -157,7 +158,7 @@ TEST(HostilePlugin, CallbacksThatDeleteTheirEntityOrKickTheirPlayerLeaveTheServe
     for (const char* szTrap : KICK_TRAPS)
     {
         CTestClient victim;
-        if (Join(victim, server.Port(), szTrap) && SpawnWithFirstClass(victim, 1000))
+        if (JoinAndSpawn(victim, server.Port(), szTrap, 1000))
             PlayAmongEntities(victim, {&victim, &first, &second});
         victim.Disconnect();
         PumpAll({&first, &second}, 20);
