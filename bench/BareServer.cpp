@@ -2,10 +2,11 @@
 // (take every packet, then sleep 5 ms) and nothing else. In a relay mode it also forwards each
 // on-foot sync to every other connection at once, as the game server's relay lays it out (the
 // sender's slot, then the record): "relay" with one broadcast send, "relay-each" with one send
-// per receiver as the game server sends.
+// per receiver as the game server sends. Its heap is tuned as the game server's is.
 // Usage: drux_bench_bare_server PORT [relay|relay-each]
 #include "MessageIdentifiers.h"
 #include "RakPeerInterface.h"
+#include "platform/Heap.h"
 
 #include <algorithm>
 #include <atomic>
@@ -108,6 +109,7 @@ int main(int argc, char** argv)
         fprintf(stderr, "usage: %s PORT [relay|relay-each]\n", argv[0]);
         return 2;
     }
+    PlatformTuneHeap();
     signal(SIGINT, OnSignal);
     signal(SIGTERM, OnSignal);
 

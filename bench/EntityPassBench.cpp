@@ -16,6 +16,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <new>
 
@@ -156,6 +157,47 @@ public:
         }
     }
 
+    /// Fills the player slots up to nPlayers with spawned players over the circle and gives each its
+    /// first update, which streams in everything near it.
+    void SpawnPlayers(u32 nPlayers)
+    {
+        CPlayerPool* pPlayers = m_World.GetPlayerPool();
+        for (u32 nSlot = 0; nSlot < nPlayers; ++nSlot)
+        {
+            char szName[16];
+            snprintf(szName, sizeof(szName), "Bot%u", nSlot);
+            if (!pPlayers->Get(nSlot))
+                pPlayers->Create(nSlot, szName, "uid", "uid2");
+            f32 x, y;
+            PlaceOnDisc((i32)nSlot, (i32)nPlayers, 1.0f, x, y);
+            CPlayer* pPlayer = pPlayers->Get(nSlot);
+            pPlayer->UpdatePosition(x, y, CENTRE_Z);
+            pPlayer->SetSpawned();
+        }
+        for (u32 nSlot = 0; nSlot < nPlayers; ++nSlot)
+            UpdatePlayer(nSlot);
+    }
+
+    /// The streamer's update of the player in the slot (the frame's cycle step), with allocations counted.
+    void UpdatePlayer(u32 nSlot)
+    {
+        m_Host.m_dwTick += FRAME_MS;
+        g_bCountAllocations = true;
+        m_World.GetStreamer()->UpdatePlayer(m_World.GetPlayerPool()->Get(nSlot));
+        g_bCountAllocations = false;
+    }
+
+    /// What the player in the slot has streamed in: objects, pickups and checkpoints together.
+    u32 CountStreamed(u32 nSlot)
+    {
+        CStreamer* pStreamer = m_World.GetStreamer();
+        CPlayer* pPlayer = m_World.GetPlayerPool()->Get(nSlot);
+        u32 nCount = 0;
+        for (u32 nKind : {STREAMER_GRID_OBJECTS, STREAMER_GRID_PICKUPS, STREAMER_GRID_CHECKPOINTS})
+            nCount += pStreamer->CountListNodes(nKind, pPlayer);
+        return nCount;
+    }
+
     /// One frame's two passes, in the frame's order, with the allocations counted.
     void RunPasses()
     {
@@ -223,6 +265,25 @@ BENCHMARK(BM_EntityPasses)
     ->Args({3000, 0, 2000, 0})
     ->Args({3000, 300, 2000, 200})
     ->Args({3000, 3000, 2000, 2000});
+
+/// One player's streamer update with 100 players over the circle and the pools full around them, so
+/// each player has all 3000 objects (300 moving), 2000 pickups and 2000 checkpoints streamed in: the
+/// frame's cycle step at its dearest, with nothing to stream in or out. The players take turns.
+void BM_UpdatePlayerFullPools(benchmark::State& state)
+{
+    CEntityScene scene(3000, 300, 2000, 0);
+    scene.SpawnPlayers(100);
+    g_qwAllocations = 0;
+    u32 nSlot = 0;
+    for (auto _ : state)
+    {
+        scene.UpdatePlayer(nSlot);
+        nSlot = (nSlot + 1) % 100;
+    }
+    state.counters["allocs"] = benchmark::Counter((double)g_qwAllocations);
+    state.counters["streamed"] = benchmark::Counter((double)scene.CountStreamed(0));
+}
+BENCHMARK(BM_UpdatePlayerFullPools)->Unit(benchmark::kMicrosecond);
 } // namespace
 
 BENCHMARK_MAIN();

@@ -6,6 +6,7 @@
 #include "core/ProcessExit.h"
 #include "platform/Clock.h"
 #include "platform/Console.h"
+#include "platform/Heap.h"
 #include "plugin/PluginManager.h"
 #include "util/Log.h"
 
@@ -33,6 +34,7 @@ static void PrintBanner()
 int main(int argc, char** argv)
 {
     PlatformSetLineBufferedOutput();
+    PlatformTuneHeap();
 
     // First of all: the function table exists before anything can log through it.
     g_pPluginManager = new CPluginManager(FillPluginFuncs);

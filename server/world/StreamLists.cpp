@@ -56,11 +56,6 @@ void CStreamKind::Init(i32 nIdLimit, bool bTransposed, CStreamNodePool* pNodes)
         head.InitHead();
 }
 
-bool CStreamKind::IsStreamed(u32 nViewer, i32 nId) const
-{
-    return IsValid(nViewer, nId) && m_pStreamed && TestBit(StreamedRow(nViewer), (u32)nId);
-}
-
 void CStreamKind::Record(u32 nViewer, i32 nId)
 {
     if (!IsValid(nViewer, nId) || !m_pNodes || TestBit(StreamedRow(nViewer), (u32)nId))
@@ -78,11 +73,6 @@ void CStreamKind::ClearStreamed(u32 nViewer, i32 nId)
 {
     if (IsValid(nViewer, nId) && m_pStreamed)
         ClearBit(StreamedRow(nViewer), (u32)nId);
-}
-
-bool CStreamKind::IsNodeStreamed(u32 nOwner, i32 nNodeId) const
-{
-    return m_bTransposed ? IsStreamed((u32)nNodeId, (i32)nOwner) : IsStreamed(nOwner, nNodeId);
 }
 
 void CStreamKind::DropNode(u32 nOwner, CStreamListNode* pNode)

@@ -64,16 +64,21 @@ public:
 
     bool IsValid(u32 nViewer, i32 nId) const { return nViewer < STREAM_VIEWER_ROWS && nId >= 0 && nId < m_nIdLimit; }
     /// The streamed bit; false for a slot or id out of range.
-    bool IsStreamed(u32 nViewer, i32 nId) const;
+    bool IsStreamed(u32 nViewer, i32 nId) const
+    {
+        return IsValid(nViewer, nId) && m_pStreamed && TestBit(StreamedRow(nViewer), (u32)nId);
+    }
     /// After the stream-in message: sets the bit and files a node unless the pair has one already.
     void Record(u32 nViewer, i32 nId);
     /// After the stream-out message: clears the bit; the node stays until the next purge.
     void ClearStreamed(u32 nViewer, i32 nId);
 
     /// The owner's list is walked newest first; nodes whose bit is clear or whose entity is gone
-    /// (fnExists(node id) false) are dropped, their bits cleared.
+    /// (fnExists(node id) false) are dropped, their bits cleared. With anIds (room for GetIdLimit entries)
+    /// the ids of the nodes kept go there in the walk's order, as a Snapshot after it would give them;
+    /// the count.
     template <class Exists>
-    void Purge(u32 nOwner, Exists&& fnExists);
+    u32 Purge(u32 nOwner, Exists&& fnExists, i32* anIds = nullptr);
     /// The node ids of the owner's list, newest first, into anIds (room for GetIdLimit entries); the count.
     u32 Snapshot(u32 nOwner, i32* anIds) const;
     /// Drops every node of the owner's list and clears the owner's rows of both bit sets.
@@ -87,7 +92,10 @@ private:
     u32* StreamedRow(u32 nViewer) const { return &m_pStreamed[nViewer * m_nWords]; }
     u32* PresentRow(u32 nOwner) const { return &m_pPresent[nOwner * m_nWords]; }
     /// The streamed bit of a node of the owner's list.
-    bool IsNodeStreamed(u32 nOwner, i32 nNodeId) const;
+    bool IsNodeStreamed(u32 nOwner, i32 nNodeId) const
+    {
+        return m_bTransposed ? IsStreamed((u32)nNodeId, (i32)nOwner) : IsStreamed(nOwner, nNodeId);
+    }
     void DropNode(u32 nOwner, CStreamListNode* pNode);
 
     static bool TestBit(const u32* pRow, u32 n) { return (pRow[n >> 5] >> (n & 31)) & 1u; }
@@ -104,10 +112,11 @@ private:
 };
 
 template <class Exists>
-void CStreamKind::Purge(u32 nOwner, Exists&& fnExists)
+u32 CStreamKind::Purge(u32 nOwner, Exists&& fnExists, i32* anIds)
 {
     if (nOwner >= STREAM_VIEWER_ROWS || !m_pNodes)
-        return;
+        return 0;
+    u32 nCount = 0;
     CStreamListNode* pHead = &m_Lists[nOwner];
     CStreamListNode* pNode = pHead->m_pPrev;
     while (pNode != pHead)
@@ -115,6 +124,9 @@ void CStreamKind::Purge(u32 nOwner, Exists&& fnExists)
         CStreamListNode* pPrev = pNode->m_pPrev;
         if (!fnExists(pNode->m_nId) || !IsNodeStreamed(nOwner, pNode->m_nId))
             DropNode(nOwner, pNode);
+        else if (anIds && nCount < (u32)m_nIdLimit)
+            anIds[nCount++] = pNode->m_nId;
         pNode = pPrev;
     }
+    return nCount;
 }

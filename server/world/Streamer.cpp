@@ -1,4 +1,4 @@
-// The streamer's state and rules: queries, near tests, streaming one entity for one viewer, the
+// The streamer's state and rules: the queries by kind, streaming one entity for one viewer, the
 // broadcast walks and the purges of the lists.
 #include "world/Streamer.h"
 
@@ -23,14 +23,6 @@ CStreamer::~CStreamer()
 {
 }
 
-f32 CStreamer::DistanceSquared(const CVector& a, const CVector& b)
-{
-    f32 dx = a.x - b.x;
-    f32 dy = a.y - b.y;
-    f32 dz = a.z - b.z;
-    return (dy * dy + dx * dx) + dz * dz;
-}
-
 f32 CStreamer::Distance(const CVector& a, const CVector& b)
 {
     return (f32)sqrt((f64)DistanceSquared(a, b));
@@ -39,11 +31,6 @@ f32 CStreamer::Distance(const CVector& a, const CVector& b)
 bool CStreamer::IsPlayerStreamedIn(const CPlayer* pViewer, const CPlayer* pPlayer) const
 {
     return pViewer && pPlayer && m_Kinds[STREAMER_GRID_PLAYERS].IsStreamed(pViewer->GetSlot(), pPlayer->GetSlot());
-}
-
-bool CStreamer::IsEntityStreamedIn(u32 nKind, const CPlayer* pViewer, i32 nId) const
-{
-    return pViewer && m_Kinds[nKind].IsStreamed(pViewer->GetSlot(), nId);
 }
 
 bool CStreamer::IsVehicleStreamedIn(const CPlayer* pViewer, i32 nVehicleId) const
@@ -81,38 +68,6 @@ IStreamedEntity* CStreamer::FindEntity(u32 nKind, i32 nId) const
     default:
         return nullptr;
     }
-}
-
-bool CStreamer::PassesWorldRule(u32 nKind, const CPlayer* pViewer, IStreamedEntity* pEntity) const
-{
-    if (nKind == STREAMER_GRID_VEHICLES)
-        return (i32)pViewer->GetWorld() == pEntity->GetStreamWorld();
-    return pViewer->IsWorldCompatible(pEntity->GetStreamWorld());
-}
-
-bool CStreamer::IsNearPlayer(const CPlayer* pPlayer, const CVector& vecPoint, f32 fRadius) const
-{
-    if (!pPlayer || !pPlayer->IsSpawned())
-        return false;
-    f32 fRadiusSquared = fRadius * fRadius;
-    if (DistanceSquared(pPlayer->GetPosition(), vecPoint) <= fRadiusSquared)
-        return true;
-    // A fast player gets what lies ahead before it arrives there.
-    CVector vecAhead = pPlayer->GetPosition() + pPlayer->GetAverageSpeed() * 40.0f;
-    return DistanceSquared(vecAhead, vecPoint) <= fRadiusSquared;
-}
-
-bool CStreamer::IsNearSpectateTarget(const CPlayer* pViewer, const CVector& vecPoint, f32 fRadius) const
-{
-    if (!pViewer || pViewer->GetSpectateTarget() == PLAYER_NO_SLOT || !m_pPlayerPool)
-        return false;
-    CPlayer* pTarget = m_pPlayerPool->Get(pViewer->GetSpectateTarget());
-    return pTarget && IsNearPlayer(pTarget, vecPoint, fRadius);
-}
-
-bool CStreamer::IsInRange(const CPlayer* pViewer, const CVector& vecPoint, f32 fRadius) const
-{
-    return IsNearPlayer(pViewer, vecPoint, fRadius) || IsNearSpectateTarget(pViewer, vecPoint, fRadius);
 }
 
 void CStreamer::StreamInPlayer(CPlayer* pViewer, CPlayer* pPlayer)
@@ -212,13 +167,12 @@ void CStreamer::ForEachPlayerStreamingPlayer(CPlayer* pPlayer, StreamerPlayerCal
 {
     if (!pPlayer || !pfnCallback || !m_pPlayerPool)
         return;
-    PurgePlayers(pPlayer);
     i32 anViewers[STREAMER_PLAYER_SLOTS];
-    u32 nCount = m_Kinds[STREAMER_GRID_PLAYERS].Snapshot(pPlayer->GetSlot(), anViewers);
+    u32 nCount = PurgeList(STREAMER_GRID_PLAYERS, pPlayer, anViewers);
     for (u32 i = 0; i < nCount; ++i)
     {
         CPlayer* pViewer = m_pPlayerPool->Get((u32)anViewers[i]);
-        if (pViewer && IsPlayerStreamedIn(pViewer, pPlayer))
+        if (pViewer && m_Kinds[STREAMER_GRID_PLAYERS].IsStreamed(pViewer->GetSlot(), (i32)pPlayer->GetSlot()))
             pfnCallback(pViewer, pPlayer, pContext);
     }
 }
@@ -261,40 +215,41 @@ void CStreamer::ForEachPlayerStreamingCheckpoint(IStreamedCheckpoint* pCheckpoin
     ForEachPlayerStreamingEntity(STREAMER_GRID_CHECKPOINTS, pCheckpoint, pfnCallback, pContext);
 }
 
-void CStreamer::PurgePlayers(CPlayer* pPlayer)
+u32 CStreamer::PurgeList(u32 nKind, CPlayer* pPlayer, i32* anIds)
 {
     if (!pPlayer)
-        return;
-    m_Kinds[STREAMER_GRID_PLAYERS].Purge(pPlayer->GetSlot(), [this](i32 nViewer) {
-        return m_pPlayerPool && m_pPlayerPool->Get((u32)nViewer) != nullptr;
-    });
+        return 0;
+    if (nKind == STREAMER_GRID_PLAYERS)
+        return m_Kinds[nKind].Purge(
+            pPlayer->GetSlot(),
+            [this](i32 nViewer) { return m_pPlayerPool && m_pPlayerPool->Get((u32)nViewer) != nullptr; }, anIds);
+    return m_Kinds[nKind].Purge(
+        pPlayer->GetSlot(), [this, nKind](i32 nId) { return FindEntity(nKind, nId) != nullptr; }, anIds);
 }
 
-void CStreamer::PurgeKind(u32 nKind, CPlayer* pPlayer)
+void CStreamer::PurgePlayers(CPlayer* pPlayer)
 {
-    if (!pPlayer)
-        return;
-    m_Kinds[nKind].Purge(pPlayer->GetSlot(), [this, nKind](i32 nId) { return FindEntity(nKind, nId) != nullptr; });
+    PurgeList(STREAMER_GRID_PLAYERS, pPlayer, nullptr);
 }
 
 void CStreamer::PurgeVehicles(CPlayer* pPlayer)
 {
-    PurgeKind(STREAMER_GRID_VEHICLES, pPlayer);
+    PurgeList(STREAMER_GRID_VEHICLES, pPlayer, nullptr);
 }
 
 void CStreamer::PurgePickups(CPlayer* pPlayer)
 {
-    PurgeKind(STREAMER_GRID_PICKUPS, pPlayer);
+    PurgeList(STREAMER_GRID_PICKUPS, pPlayer, nullptr);
 }
 
 void CStreamer::PurgeObjects(CPlayer* pPlayer)
 {
-    PurgeKind(STREAMER_GRID_OBJECTS, pPlayer);
+    PurgeList(STREAMER_GRID_OBJECTS, pPlayer, nullptr);
 }
 
 void CStreamer::PurgeCheckpoints(CPlayer* pPlayer)
 {
-    PurgeKind(STREAMER_GRID_CHECKPOINTS, pPlayer);
+    PurgeList(STREAMER_GRID_CHECKPOINTS, pPlayer, nullptr);
 }
 
 u32 CStreamer::CountListNodes(u32 nKind, const CPlayer* pPlayer) const

@@ -67,7 +67,13 @@ public:
     u32 GetPlayerCycleInterval() const { return m_dwPlayerCycleInterval; }
     u32 GetVehicleCycleInterval() const { return m_dwVehicleCycleInterval; }
 
-    static f32 DistanceSquared(const CVector& a, const CVector& b);
+    static f32 DistanceSquared(const CVector& a, const CVector& b)
+    {
+        f32 dx = a.x - b.x;
+        f32 dy = a.y - b.y;
+        f32 dz = a.z - b.z;
+        return (dy * dy + dx * dx) + dz * dz;
+    }
     static f32 Distance(const CVector& a, const CVector& b);
 
     // Queries: one bit test each; false for a viewer slot of 100 or more or an id beyond the kind.
@@ -168,7 +174,9 @@ private:
     void StreamOutEntity(u32 nKind, CPlayer* pViewer, IStreamedEntity* pEntity);
     void ForEachPlayerStreamingEntity(u32 nKind, IStreamedEntity* pEntity, StreamerEntityCallback pfnCallback,
                                       void* pContext);
-    void PurgeKind(u32 nKind, CPlayer* pPlayer);
+    /// The purge of the player's list of the kind; with anIds (room for the kind's ids) the node ids
+    /// that remain go there, newest first, in the same walk; the count.
+    u32 PurgeList(u32 nKind, CPlayer* pPlayer, i32* anIds);
     void UpdateEntity(u32 nKind, IStreamedEntity* pEntity);
     void RemoveEntity(u32 nKind, IStreamedEntity* pEntity);
     /// The viewer's world test for the entity: the exact world for vehicles, IsWorldCompatible otherwise.

@@ -1,4 +1,5 @@
-// Re-evaluating one entity against every viewer, and one player against everything near it.
+// Re-evaluating one entity against every viewer, and one player against everything near it, with the
+// near tests and the streamed test those walks make for every entity they meet.
 #include "world/Streamer.h"
 
 #include "refcounter/EntityLock.h"
@@ -42,6 +43,44 @@ bool IsOwnedByOther(IStreamedEntity* pCheckpoint, const CPlayer* pViewer)
     return nOwner != -1 && nOwner != (i32)pViewer->GetSlot();
 }
 } // namespace
+
+// The tests below live with the update, whose walks make most of their calls.
+bool CStreamer::IsEntityStreamedIn(u32 nKind, const CPlayer* pViewer, i32 nId) const
+{
+    return pViewer && m_Kinds[nKind].IsStreamed(pViewer->GetSlot(), nId);
+}
+
+bool CStreamer::PassesWorldRule(u32 nKind, const CPlayer* pViewer, IStreamedEntity* pEntity) const
+{
+    if (nKind == STREAMER_GRID_VEHICLES)
+        return (i32)pViewer->GetWorld() == pEntity->GetStreamWorld();
+    return pViewer->IsWorldCompatible(pEntity->GetStreamWorld());
+}
+
+bool CStreamer::IsNearPlayer(const CPlayer* pPlayer, const CVector& vecPoint, f32 fRadius) const
+{
+    if (!pPlayer || !pPlayer->IsSpawned())
+        return false;
+    f32 fRadiusSquared = fRadius * fRadius;
+    if (DistanceSquared(pPlayer->GetPosition(), vecPoint) <= fRadiusSquared)
+        return true;
+    // A fast player gets what lies ahead before it arrives there.
+    CVector vecAhead = pPlayer->GetPosition() + pPlayer->GetAverageSpeed() * 40.0f;
+    return DistanceSquared(vecAhead, vecPoint) <= fRadiusSquared;
+}
+
+bool CStreamer::IsNearSpectateTarget(const CPlayer* pViewer, const CVector& vecPoint, f32 fRadius) const
+{
+    if (!pViewer || pViewer->GetSpectateTarget() == PLAYER_NO_SLOT || !m_pPlayerPool)
+        return false;
+    CPlayer* pTarget = m_pPlayerPool->Get(pViewer->GetSpectateTarget());
+    return pTarget && IsNearPlayer(pTarget, vecPoint, fRadius);
+}
+
+bool CStreamer::IsInRange(const CPlayer* pViewer, const CVector& vecPoint, f32 fRadius) const
+{
+    return IsNearPlayer(pViewer, vecPoint, fRadius) || IsNearSpectateTarget(pViewer, vecPoint, fRadius);
+}
 
 void CStreamer::UpdateEntity(u32 nKind, IStreamedEntity* pEntity)
 {
@@ -156,9 +195,8 @@ void CStreamer::UpdatePlayer(CPlayer* pPlayer)
 
 bool CStreamer::KeepNearEntities(u32 nKind, CPlayer* pPlayer)
 {
-    PurgeKind(nKind, pPlayer);
     i32 anIds[STREAM_SNAPSHOT_MAX];
-    u32 nCount = m_Kinds[nKind].Snapshot(pPlayer->GetSlot(), anIds);
+    u32 nCount = PurgeList(nKind, pPlayer, anIds);
     f32 fOutDistance = GetStreamKindRule(nKind).fOutDistance;
     for (u32 i = 0; i < nCount; ++i)
     {
@@ -176,9 +214,8 @@ bool CStreamer::KeepNearEntities(u32 nKind, CPlayer* pPlayer)
 
 bool CStreamer::KeepViewers(CPlayer* pPlayer)
 {
-    PurgePlayers(pPlayer);
     i32 anViewers[STREAMER_PLAYER_SLOTS];
-    u32 nCount = m_Kinds[STREAMER_GRID_PLAYERS].Snapshot(pPlayer->GetSlot(), anViewers);
+    u32 nCount = PurgeList(STREAMER_GRID_PLAYERS, pPlayer, anViewers);
     f32 fOutDistance = GetStreamKindRule(STREAMER_GRID_PLAYERS).fOutDistance;
     for (u32 i = 0; i < nCount; ++i)
     {
@@ -193,9 +230,8 @@ bool CStreamer::KeepViewers(CPlayer* pPlayer)
 
 bool CStreamer::KeepNearVehicles(CPlayer* pPlayer)
 {
-    PurgeVehicles(pPlayer);
     i32 anIds[STREAMER_LAST_VEHICLE + 1];
-    u32 nCount = m_Kinds[STREAMER_GRID_VEHICLES].Snapshot(pPlayer->GetSlot(), anIds);
+    u32 nCount = PurgeList(STREAMER_GRID_VEHICLES, pPlayer, anIds);
     f32 fOutDistance = GetStreamKindRule(STREAMER_GRID_VEHICLES).fOutDistance;
     for (u32 i = 0; i < nCount; ++i)
     {
@@ -279,8 +315,10 @@ bool CStreamer::EntityNearCB(void* pOwner, void* pContext)
     CStreamer& self = *context.pStreamer;
     CPlayer* pPlayer = context.pPlayer;
     IStreamedEntity* pEntity = GridOwnerEntity(context.nKind, pOwner);
-    if (!pEntity || pPlayer->IsMarkedForDelete() || !self.PassesWorldRule(context.nKind, pPlayer, pEntity) ||
-        self.IsEntityStreamedIn(context.nKind, pPlayer, pEntity->GetStreamId()))
+    // Most of what a query meets is streamed in already: the bit first.
+    if (!pEntity || pPlayer->IsMarkedForDelete() ||
+        self.IsEntityStreamedIn(context.nKind, pPlayer, pEntity->GetStreamId()) ||
+        !self.PassesWorldRule(context.nKind, pPlayer, pEntity))
         return true;
     if (!context.bTarget && context.nKind == STREAMER_GRID_CHECKPOINTS && IsOwnedByOther(pEntity, pPlayer))
         return true;

@@ -6,3 +6,8 @@ void PlatformReleaseFreeHeap()
 {
     malloc_trim(0);
 }
+
+void PlatformTuneHeap()
+{
+    mallopt(M_MXFAST, 0);
+}
