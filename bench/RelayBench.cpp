@@ -18,8 +18,9 @@
 //        drux_bench_relay full [window seconds, default 65] [rounds, default 1]
 // The full-pool mode measures the bare relay, the game server with empty pools, and the game server
 // with every pool full (1000 vehicles over the world, 3000 objects, 2000 pickups and 2000 checkpoints
-// over the bots' circle) with 10, 25, 50 and 100 bots, and prints the figures side by side with the
-// performance report's slots and the streamer's cost by the players in the world.
+// over the bots' circle) with 10, 25, 50 and 100 bots, then with 100 bots and the objects, pickups and
+// checkpoints spread over most of the map, and prints the figures side by side with the performance
+// report's slots and the streamer's cost by the players in the world.
 // With DRUX_RELAY_PERF set to a folder, perf records each server over its window into that folder.
 #include "BareServerProcess.h"
 #include "ProcStat.h"
@@ -74,6 +75,9 @@ struct SWorldSetup
     int nPickups = 0;
     int nCheckpoints = 0;
     int nMoving = 0; // of the objects
+    // The radius of the disc around the bots' centre the objects, pickups and checkpoints lie on; 0 for
+    // the bots' own circle.
+    f32 fEntityRadius = 0.0f;
     bool HasVehicles() const { return nVehicles > 0 || nDrivers > 0; }
     bool HasEntities() const { return nObjects > 0 || nPickups > 0 || nCheckpoints > 0; }
 };
@@ -280,7 +284,10 @@ SCaseResult MeasureServer(const std::string& strName, const std::string& strFile
     opts.copies.emplace_back("plugins/benchvehicles.so", DRUX_BENCH_VEHICLES_PLUGIN);
     char szCentre[96];
     snprintf(szCentre, sizeof(szCentre), "%.3f %.3f %.3f", config.fCentreX, config.fCentreY, config.fCentreZ);
-    const std::string strPlace = std::string("\ncentre ") + szCentre + "\nradius " + std::to_string(config.fRadius) + "\n";
+    auto fnPlace = [&](f32 fRadius) {
+        return std::string("\ncentre ") + szCentre + "\nradius " + std::to_string(fRadius) + "\n";
+    };
+    const std::string strPlace = fnPlace(config.fRadius);
     opts.files.emplace_back("benchvehicles.cfg", "vehicles " + std::to_string(setup.nVehicles) + "\nnear " +
                                                      std::to_string(setup.nDrivers) + strPlace);
     if (bEntities)
@@ -290,7 +297,8 @@ SCaseResult MeasureServer(const std::string& strName, const std::string& strFile
                                 "objects " + std::to_string(setup.nObjects) + "\npickups " +
                                     std::to_string(setup.nPickups) + "\ncheckpoints " +
                                     std::to_string(setup.nCheckpoints) + "\nmoving " +
-                                    std::to_string(setup.nMoving) + strPlace);
+                                    std::to_string(setup.nMoving) +
+                                    fnPlace(setup.fEntityRadius > 0 ? setup.fEntityRadius : config.fRadius));
     }
     SCaseResult failed;
     failed.strName = strName;
@@ -523,6 +531,10 @@ std::string WorldName(const SWorldSetup& setup)
 constexpr int FULL_BOTS = 100;
 constexpr int FULL_MOVING = 300;
 const int FULL_PLAYER_COUNTS[] = {10, 25, 50, 100};
+constexpr size_t FULL_COUNTS = sizeof(FULL_PLAYER_COUNTS) / sizeof(FULL_PLAYER_COUNTS[0]);
+// The last case spreads the objects, pickups and checkpoints over most of the map instead, as a game
+// mode lays them out, so each bot has only those near it in range.
+constexpr f32 FULL_SPREAD_RADIUS = 2000.0f;
 
 SWorldSetup FullPoolSetup()
 {
@@ -570,7 +582,8 @@ void PrintSlotShares(const SCaseSummary& c)
                100.0 * c.adPerfUs[i] / dSum);
 }
 
-// cases: the bare relay, the empty pools, the full pools with each of FULL_PLAYER_COUNTS.
+// cases: the bare relay, the empty pools, the full pools with each of FULL_PLAYER_COUNTS, the full pools
+// spread over the map.
 void PrintFullPoolSummary(const std::vector<SCaseSummary>& cases, int nRounds)
 {
     printf("\n== full pools: the median of each figure over %d round(s)\n", nRounds);
@@ -583,7 +596,7 @@ void PrintFullPoolSummary(const std::vector<SCaseSummary>& cases, int nRounds)
     printf("\n== the streamer with the pools full, by players in the world\n");
     printf("   %7s %22s %22s %22s %11s\n", "players", "streaming us/frame", "proximity us/frame",
            "streaming us/update", "frame p99");
-    for (size_t i = 0; i < sizeof(FULL_PLAYER_COUNTS) / sizeof(FULL_PLAYER_COUNTS[0]); ++i)
+    for (size_t i = 0; i < FULL_COUNTS; ++i)
     {
         const SCaseSummary& c = cases[2 + i];
         const double dUpdates = PlayerUpdatesPerSecond(FULL_PLAYER_COUNTS[i], c.dFramesPerSecond);
@@ -592,11 +605,15 @@ void PrintFullPoolSummary(const std::vector<SCaseSummary>& cases, int nRounds)
                dUpdates > 0 && c.adPerfUs[PERF_SLOT_STREAMING] >= 0 ? c.adPerfUs[PERF_SLOT_STREAMING] / dUpdates : -1.0,
                c.dFrameP99);
     }
-    const SCaseSummary& full = cases.back();
-    printf("\n== against the goals (full pools, %d players)\n", FULL_BOTS);
-    printf("   frame work p99 %.2f ms (goal under 2 ms; bare relay %.2f ms, empty pools %.2f ms)\n", full.dFrameP99,
-           cases[0].dFrameP99, cases[1].dFrameP99);
-    printf("   resident memory %.1f MiB (goal under 64 MiB; empty pools %.1f MiB)\n", full.dRssMib, cases[1].dRssMib);
+    const SCaseSummary* apGoalCases[] = {&cases[2 + FULL_COUNTS - 1], &cases.back()};
+    for (const SCaseSummary* pCase : apGoalCases)
+    {
+        printf("\n== against the goals (%s)\n", pCase->strName.c_str());
+        printf("   frame work p99 %.2f ms (goal under 2 ms; bare relay %.2f ms, empty pools %.2f ms)\n",
+               pCase->dFrameP99, cases[0].dFrameP99, cases[1].dFrameP99);
+        printf("   resident memory %.1f MiB (goal under 64 MiB; empty pools %.1f MiB)\n", pCase->dRssMib,
+               cases[1].dRssMib);
+    }
 }
 
 /// Runs the rounds: fnMeasure(round suffix, rounds) adds one result to each case's list, then each
@@ -634,15 +651,17 @@ int RunFullPool(int nSeconds, int nRounds)
     config.nBots = FULL_BOTS;
     printf("full-pool mode: %d bots at %d Hz in a circle of %.0f; the bare relay (one send per receiver), the game "
            "server with empty pools, then with %d vehicles, %d objects (%d moving), %d pickups and %d checkpoints "
-           "with 10, 25, 50 and 100 bots; %d s windows, %d round(s)\n",
+           "with 10, 25, 50 and 100 bots, and with 100 bots and all but the vehicles spread over a disc of %.0f; "
+           "%d s windows, %d round(s)\n",
            config.nBots, config.nSyncHz, config.fRadius, setup.nVehicles, setup.nObjects, setup.nMoving,
-           setup.nPickups, setup.nCheckpoints, nSeconds, nRounds);
-    const size_t nCounts = sizeof(FULL_PLAYER_COUNTS) / sizeof(FULL_PLAYER_COUNTS[0]);
+           setup.nPickups, setup.nCheckpoints, FULL_SPREAD_RADIUS, nSeconds, nRounds);
+    SWorldSetup spread = setup;
+    spread.fEntityRadius = FULL_SPREAD_RADIUS;
     auto fnMeasure = [&](const std::string& strRound, std::vector<std::vector<SCaseResult>>& rounds) {
         rounds[0].push_back(MeasureBare("bare relay (one send per receiver)", "relay-each", strRound, config, nSeconds));
         rounds[1].push_back(MeasureServer("game server, empty pools", "server" + strRound, config, nSeconds,
                                           SWorldSetup{}, true));
-        for (size_t i = 0; i < nCounts; ++i)
+        for (size_t i = 0; i < FULL_COUNTS; ++i)
         {
             SSwarmConfig players = config;
             players.nBots = FULL_PLAYER_COUNTS[i];
@@ -650,14 +669,16 @@ int RunFullPool(int nSeconds, int nRounds)
             const std::string strFile = "server-full-" + std::to_string(players.nBots) + strRound;
             rounds[2 + i].push_back(MeasureServer(strName, strFile, players, nSeconds, setup, true));
         }
+        rounds[2 + FULL_COUNTS].push_back(MeasureServer("game server, spread full pools, 100 players",
+                                                        "server-spread" + strRound, config, nSeconds, spread, true));
     };
     auto fnShown = [&](size_t nCase) {
         SSwarmConfig shown = config;
-        shown.nBots = nCase < 2 ? FULL_BOTS : FULL_PLAYER_COUNTS[nCase - 2];
+        shown.nBots = nCase < 2 || nCase >= 2 + FULL_COUNTS ? FULL_BOTS : FULL_PLAYER_COUNTS[nCase - 2];
         return shown;
     };
     bool bAllIn = true;
-    const std::vector<SCaseSummary> summaries = RunRounds(nRounds, 2 + nCounts, fnMeasure, fnShown, bAllIn);
+    const std::vector<SCaseSummary> summaries = RunRounds(nRounds, 3 + FULL_COUNTS, fnMeasure, fnShown, bAllIn);
     PrintFullPoolSummary(summaries, nRounds);
     return bAllIn ? 0 : 1;
 }

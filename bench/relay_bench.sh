@@ -10,7 +10,8 @@
 # with empty pools and then with those lying over the bots' circle (also with a window over 60 s), e.g.
 #   bench/relay_bench.sh 100 50 70 3 0 0 3000 2000 2000 300
 # The argument "full" instead runs the full-pool mode (every pool full beside the bare relay and the
-# empty pools, then the streamer's cost with 10, 25, 50 and 100 bots), with its window and rounds:
+# empty pools, then the streamer's cost with 10, 25, 50 and 100 bots, then 100 bots with the objects,
+# pickups and checkpoints spread over most of the map), with its window and rounds:
 #   bench/relay_bench.sh full 65 1
 # Nothing here runs in CI.
 set -euo pipefail

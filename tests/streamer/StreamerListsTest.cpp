@@ -184,3 +184,26 @@ TEST_F(StreamerLists, SlotOfALeftPlayerStartsEmpty)
     EXPECT_TRUE(ViewersOf(pNext).empty());
     EXPECT_TRUE(ViewersOf(pOther).empty());
 }
+
+TEST_F(StreamerLists, AnUpdateDropsStaleNodesAndStreamsOutOnlyWhatIsStillStreamed)
+{
+    CPlayer* pViewer = AddPlayer(0, ORIGIN);
+    std::vector<CFakeObject*> objects;
+    for (i32 nId = 0; nId < 4; ++nId)
+        objects.push_back(AddObject(nId, ORIGIN));
+    Streamer().UpdatePlayer(pViewer);
+    ASSERT_EQ(Streamer().CountListNodes(STREAMER_GRID_OBJECTS, pViewer), 4u);
+    // One streamed out (its node stays), one gone from its pool; the update walks past both.
+    Streamer().StreamOutObject(pViewer, objects[1]);
+    Streamer().RemoveObject(objects[2]);
+    m_Objects.Forget(2);
+    MovePlayer(pViewer, FAR_AWAY);
+    Streamer().UpdatePlayer(pViewer);
+    const std::vector<StreamCall> inThenOut = {{0, true}, {0, false}};
+    for (CFakeObject* pObject : objects)
+        EXPECT_EQ(pObject->m_Calls, inThenOut) << "object " << pObject->GetStreamId();
+    // The two streamed out by the update keep their nodes until the next purge.
+    EXPECT_EQ(Streamer().CountListNodes(STREAMER_GRID_OBJECTS, pViewer), 2u);
+    Streamer().PurgeObjects(pViewer);
+    EXPECT_EQ(Streamer().CountListNodes(STREAMER_GRID_OBJECTS, pViewer), 0u);
+}
