@@ -44,6 +44,16 @@ public:
         return Pool().Get((u32)nSlot);
     }
 
+    /// True when the slot's connection state and its player agree: a player exactly when it has joined.
+    bool StateAgrees(i32 nSlot)
+    {
+        u8 byState = Core().GetConnectionState(nSlot);
+        bool bHasPlayer = Pool().Get((u32)nSlot) != nullptr;
+        if (byState == CONNECTION_JOINED)
+            return bHasPlayer;
+        return !bHasPlayer && (byState == CONNECTION_NONE || byState == CONNECTION_CONNECTING);
+    }
+
     /// The lowest free slot, or -1 when every slot is taken.
     i32 FindFreeSlot()
     {

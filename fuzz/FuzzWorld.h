@@ -27,6 +27,8 @@ constexpr f32 FAR_X = 1400.0f;
 constexpr f32 FAR_Y = -1800.0f;
 /// Pickups of a weapon, money, health and armour, taken in turn.
 const i32 s_anPickupModels[] = {271, 337, 366, 368};
+/// Vehicles with doors, without doors and with a driver seat only, taken in turn.
+const i32 s_anVehicleModels[] = {130, 166, 136};
 
 /// A player joined in the slot and, when bSpawned, spawned at the spot the targets gather at; null
 /// when the pool refuses it.
@@ -89,6 +91,19 @@ void ForEachLive(TPool* pPool, Fn&& fnEntity)
 inline bool IsFiniteVector(const CVector& vec)
 {
     return std::isfinite(vec.x) && std::isfinite(vec.y) && std::isfinite(vec.z);
+}
+
+/// Every player lies inside the world box with a finite speed and heading.
+inline bool PlayersAreSound(CFuzzServer& server)
+{
+    for (i32 i = 0; i < PLAYER_POOL_SLOTS; ++i)
+    {
+        CPlayer* pPlayer = server.Pool().Get((u32)i);
+        if (pPlayer && (!InsideWorldBox(pPlayer->GetPosition()) || !IsFiniteVector(pPlayer->GetSpeed()) ||
+                        !std::isfinite(pPlayer->GetHeading())))
+            return false;
+    }
+    return true;
 }
 
 /// Every pickup's key names its slot, every pickup and checkpoint lies inside the world box and every

@@ -22,8 +22,8 @@
 // runs.
 //
 // After each message and the passes: the sender's state and player agree (a player exactly when it has
-// joined); every player, vehicle, pickup and checkpoint lies inside the world box and every object at a
-// finite place; every pickup's key names its slot; a vehicle's sync source is nobody or a player, and
+// joined); every player, vehicle, pickup and checkpoint lies inside the world box, every player with a
+// finite speed and heading and every object at a finite place; every pickup's key names its slot; a vehicle's sync source is nobody or a player, and
 // every player in or entering a vehicle names one that exists. At the end a new player still joins in a
 // free slot and the table deletes every entity and marker.
 #include "FuzzMessageRun.h"
@@ -59,33 +59,11 @@ enum ESenderPlace : u8
 constexpr i32 NEAR_ENTITIES = 4;
 constexpr i32 NEAR_VEHICLES = 6;
 constexpr i32 DELETED_VEHICLE = 5;
-const i32 s_anVehicleModels[] = {130, 166, 136}; // doors, no doors, driver seat only
 
 /// The slots of the players the world byte adds, after the sender's.
 i32 OtherSlot(i32 nSenderSlot, i32 n)
 {
     return (nSenderSlot + 1 + n) % PLAYER_POOL_SLOTS;
-}
-
-/// True when the slot's state and its player agree.
-bool StateAgrees(CFuzzServer& server, i32 nSlot)
-{
-    u8 byState = server.Core().GetConnectionState(nSlot);
-    bool bHasPlayer = server.Pool().Get((u32)nSlot) != nullptr;
-    if (byState == CONNECTION_JOINED)
-        return bHasPlayer;
-    return !bHasPlayer && (byState == CONNECTION_NONE || byState == CONNECTION_CONNECTING);
-}
-
-bool PlayersInsideWorldBox(CFuzzServer& server)
-{
-    for (i32 i = 0; i < PLAYER_POOL_SLOTS; ++i)
-    {
-        CPlayer* pPlayer = server.Pool().Get((u32)i);
-        if (pPlayer && !InsideWorldBox(pPlayer->GetPosition()))
-            return false;
-    }
-    return true;
 }
 
 /// The key-bind table outlives the server object, so every input starts from the same binds.
@@ -223,7 +201,7 @@ void PrepareWorld(CFuzzServer& server, const PluginFuncs* f, i32 nSenderSlot, u8
 
 bool WorldIsSound(CFuzzServer& server, i32 nSlot)
 {
-    return StateAgrees(server, nSlot) && PlayersInsideWorldBox(server) && VehiclesAreSound(server) &&
+    return server.StateAgrees(nSlot) && PlayersAreSound(server) && VehiclesAreSound(server) &&
            EntitiesAreSound(server);
 }
 } // namespace

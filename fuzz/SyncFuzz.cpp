@@ -17,27 +17,15 @@
 #include "FuzzMessageRun.h"
 #include "FuzzWorld.h"
 
-#include "math/WorldBox.h"
 #include "network/MessageCatalogue.h"
 #include "world/Player.h"
 
-#include <cmath>
-#include <cstring>
 #include <memory>
 #include <vector>
 
 namespace
 {
 const i32 s_anIds[] = {147, 148, 149, 150, 164, 165, 166, 167};
-
-bool StateAgrees(CFuzzServer& server, i32 nSlot)
-{
-    u8 byState = server.Core().GetConnectionState(nSlot);
-    bool bHasPlayer = server.Pool().Get((u32)nSlot) != nullptr;
-    if (byState == CONNECTION_JOINED)
-        return bHasPlayer;
-    return !bHasPlayer && (byState == CONNECTION_NONE || byState == CONNECTION_CONNECTING);
-}
 
 void PrepareWorld(CFuzzServer& server, i32 nSlot, u8 byState, u8 byWorld)
 {
@@ -62,19 +50,6 @@ void PrepareWorld(CFuzzServer& server, i32 nSlot, u8 byState, u8 byWorld)
     server.Core().SetRunning((byWorld & 8) ? 0 : 1);
 }
 
-bool PlayersAreSound(CFuzzServer& server)
-{
-    for (i32 i = 0; i < PLAYER_POOL_SLOTS; ++i)
-    {
-        CPlayer* pPlayer = server.Pool().Get((u32)i);
-        if (!pPlayer)
-            continue;
-        if (!InsideWorldBox(pPlayer->GetPosition()) || !IsFiniteVector(pPlayer->GetSpeed()) ||
-            !std::isfinite(pPlayer->GetHeading()))
-            return false;
-    }
-    return true;
-}
 
 } // namespace
 
@@ -100,7 +75,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
         AdvanceFuzzTick(byFloats);
         server.Core().UpdateTickCount();
         server.Pool().Process();
-        if (!StateAgrees(server, nSlot) || !PlayersAreSound(server))
+        if (!server.StateAgrees(nSlot) || !PlayersAreSound(server))
             __builtin_trap();
     });
 

@@ -26,7 +26,6 @@
 namespace
 {
 const i32 s_anIds[] = {149, 150, 151, 170, 171, 178, 179, 180};
-const i32 s_anModels[] = {130, 166, 136}; // doors, no doors, driver seat only
 
 void PrepareWorld(CFuzzServer& server, i32 nSlot, u8 byState, u8 byWorld)
 {
@@ -44,7 +43,7 @@ void PrepareWorld(CFuzzServer& server, i32 nSlot, u8 byState, u8 byWorld)
     CVehiclePool* pVehicles = server.Core().GetVehiclePool();
     u32 nVehicles = (byWorld >> 4) & 7;
     for (u32 i = 0; i < nVehicles; ++i)
-        pVehicles->Create(s_anModels[i % 3], 1, 12.0f + (f32)i * 4.0f, 10.0f, 10.0f, 0.0f, 1, 2);
+        pVehicles->Create(s_anVehicleModels[i % 3], 1, 12.0f + (f32)i * 4.0f, 10.0f, 10.0f, 0.0f, 1, 2);
     RefreshAllPlayers(server);
     if ((byWorld & 8) && pSender && pVehicles->Get(1))
         pSender->PutInVehicle(pVehicles->Get(1), 0, 1, 1);

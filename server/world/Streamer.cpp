@@ -172,7 +172,7 @@ void CStreamer::ForEachPlayerStreamingPlayer(CPlayer* pPlayer, StreamerPlayerCal
     for (u32 i = 0; i < nCount; ++i)
     {
         CPlayer* pViewer = m_pPlayerPool->Get((u32)anViewers[i]);
-        if (pViewer && m_Kinds[STREAMER_GRID_PLAYERS].IsStreamed(pViewer->GetSlot(), (i32)pPlayer->GetSlot()))
+        if (pViewer && IsPlayerStreamedIn(pViewer, pPlayer))
             pfnCallback(pViewer, pPlayer, pContext);
     }
 }
