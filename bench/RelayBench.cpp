@@ -23,6 +23,7 @@
 // report's slots and the streamer's cost by the players in the world.
 // With DRUX_RELAY_PERF set to a folder, perf records each server over its window into that folder.
 #include "BareServerProcess.h"
+#include "BenchWorld.h"
 #include "ProcStat.h"
 #include "RelayBots.h"
 
@@ -49,10 +50,6 @@ constexpr int BARE_START_MS = 300;
 constexpr long FRAME_SLEEP_US = 5000;
 constexpr int MAX_WINDOW_SECONDS = 120;
 constexpr int MAX_ROUNDS = 10;
-constexpr int MAX_VEHICLES = 1000;
-constexpr int MAX_OBJECTS = 3000;
-constexpr int MAX_PICKUPS = 2000;
-constexpr int MAX_CHECKPOINTS = 2000;
 const char* const PERF_LINE = "[benchvehicles] perf";
 // The performance report's slots this benchmark prints, by their place in the report.
 constexpr int PERF_SLOTS = 8;
@@ -65,22 +62,6 @@ constexpr int PERF_SLOT_VEHICLES = 3;
 constexpr int PERF_SLOT_PICKUPS = 4;
 constexpr int PERF_SLOT_OBJECTS = 5;
 constexpr double PERF_REPORT_SECONDS = 30.0;
-
-/// What stands in the world and who drives for one run of the game server.
-struct SWorldSetup
-{
-    int nVehicles = 0;
-    int nDrivers = 0;
-    int nObjects = 0;
-    int nPickups = 0;
-    int nCheckpoints = 0;
-    int nMoving = 0; // of the objects
-    // The radius of the disc around the bots' centre the objects, pickups and checkpoints lie on; 0 for
-    // the bots' own circle.
-    f32 fEntityRadius = 0.0f;
-    bool HasVehicles() const { return nVehicles > 0 || nDrivers > 0; }
-    bool HasEntities() const { return nObjects > 0 || nPickups > 0 || nCheckpoints > 0; }
-};
 
 struct SCaseResult
 {
@@ -282,43 +263,18 @@ SCaseResult MeasureServer(const std::string& strName, const std::string& strFile
     opts.strServerCfg = std::string("maxplayers 100\nbindhost 127.0.0.1\nplugins benchvehicles") +
                         (bEntities ? " benchentities\n" : "\n");
     opts.copies.emplace_back("plugins/benchvehicles.so", DRUX_BENCH_VEHICLES_PLUGIN);
-    char szCentre[96];
-    snprintf(szCentre, sizeof(szCentre), "%.3f %.3f %.3f", config.fCentreX, config.fCentreY, config.fCentreZ);
-    auto fnPlace = [&](f32 fRadius) {
-        return std::string("\ncentre ") + szCentre + "\nradius " + std::to_string(fRadius) + "\n";
-    };
-    const std::string strPlace = fnPlace(config.fRadius);
-    opts.files.emplace_back("benchvehicles.cfg", "vehicles " + std::to_string(setup.nVehicles) + "\nnear " +
-                                                     std::to_string(setup.nDrivers) + strPlace);
+    opts.files.emplace_back("benchvehicles.cfg", BenchVehiclesCfg(setup, setup.nDrivers, config));
     if (bEntities)
     {
         opts.copies.emplace_back("plugins/benchentities.so", DRUX_BENCH_ENTITIES_PLUGIN);
-        opts.files.emplace_back("benchentities.cfg",
-                                "objects " + std::to_string(setup.nObjects) + "\npickups " +
-                                    std::to_string(setup.nPickups) + "\ncheckpoints " +
-                                    std::to_string(setup.nCheckpoints) + "\nmoving " +
-                                    std::to_string(setup.nMoving) +
-                                    fnPlace(setup.fEntityRadius > 0 ? setup.fEntityRadius : config.fRadius));
+        opts.files.emplace_back("benchentities.cfg", BenchDiscCfg(setup, config));
     }
     SCaseResult failed;
     failed.strName = strName;
-    if (!server.StartAndWait(opts))
+    if (!server.StartAndWait(opts) ||
+        !WaitForBenchWorld(server, setup, bEntities ? "benchentities" : nullptr, ENTER_TIMEOUT_MS))
     {
-        fprintf(stderr, "the server did not start:\n%s\n", server.Output().c_str());
-        return failed;
-    }
-    const std::string strCreated = "[benchvehicles] created " + std::to_string(setup.nVehicles) + " of ";
-    if (!server.WaitForLine(strCreated, ENTER_TIMEOUT_MS))
-    {
-        fprintf(stderr, "the plugin did not create the %d vehicles\n", setup.nVehicles);
-        return failed;
-    }
-    const std::string strEntities = "[benchentities] created " + std::to_string(setup.nObjects) + " " +
-                                    std::to_string(setup.nPickups) + " " + std::to_string(setup.nCheckpoints);
-    if (bEntities && !server.WaitForLine(strEntities, ENTER_TIMEOUT_MS))
-    {
-        fprintf(stderr, "the plugin did not create the %d objects, %d pickups and %d checkpoints:\n%s\n",
-                setup.nObjects, setup.nPickups, setup.nCheckpoints, server.Output().c_str());
+        fprintf(stderr, "the server or its plugins' world did not start:\n%s\n", server.Output().c_str());
         return failed;
     }
     SSwarmConfig withDrivers = config;
@@ -539,10 +495,10 @@ constexpr f32 FULL_SPREAD_RADIUS = 2000.0f;
 SWorldSetup FullPoolSetup()
 {
     SWorldSetup setup;
-    setup.nVehicles = MAX_VEHICLES;
-    setup.nObjects = MAX_OBJECTS;
-    setup.nPickups = MAX_PICKUPS;
-    setup.nCheckpoints = MAX_CHECKPOINTS;
+    setup.nVehicles = BENCH_MAX_VEHICLES;
+    setup.nObjects = BENCH_MAX_OBJECTS;
+    setup.nPickups = BENCH_MAX_PICKUPS;
+    setup.nCheckpoints = BENCH_MAX_CHECKPOINTS;
     setup.nMoving = FULL_MOVING;
     return setup;
 }
@@ -712,16 +668,13 @@ int main(int argc, char** argv)
     setup.nMoving = argc > 10 ? atoi(argv[10]) : 0;
     if (config.nBots < 2 || config.nBots > 100 || !(config.fRadius >= 0.0f && config.fRadius <= 3000.0f) ||
         nSeconds < 1 || nSeconds > MAX_WINDOW_SECONDS || nRounds < 1 || nRounds > MAX_ROUNDS ||
-        setup.nDrivers < 0 || setup.nDrivers > config.nBots || setup.nVehicles < setup.nDrivers ||
-        setup.nVehicles > MAX_VEHICLES || setup.nObjects < 0 || setup.nObjects > MAX_OBJECTS || setup.nPickups < 0 ||
-        setup.nPickups > MAX_PICKUPS || setup.nCheckpoints < 0 || setup.nCheckpoints > MAX_CHECKPOINTS ||
-        setup.nMoving < 0 || setup.nMoving > setup.nObjects)
+        !setup.IsValid(config.nBots))
     {
         fprintf(stderr,
                 "usage: %s [bots 2-100] [cluster radius 0-3000] [window seconds 1-%d] [rounds 1-%d] "
                 "[drivers 0-bots] [vehicles drivers-%d] [objects 0-%d] [pickups 0-%d] [checkpoints 0-%d] "
                 "[moving objects 0-objects]\n",
-                argv[0], MAX_WINDOW_SECONDS, MAX_ROUNDS, MAX_VEHICLES, MAX_OBJECTS, MAX_PICKUPS, MAX_CHECKPOINTS);
+                argv[0], MAX_WINDOW_SECONDS, MAX_ROUNDS, BENCH_MAX_VEHICLES, BENCH_MAX_OBJECTS, BENCH_MAX_PICKUPS, BENCH_MAX_CHECKPOINTS);
         return 2;
     }
     const bool bVehicleMode = setup.HasVehicles();

@@ -3,6 +3,7 @@
 #include "SoakPickups.h"
 
 #include "netclient/JoinClient.h"
+#include "netclient/WireBytes.h"
 #include "network/Network.h"
 
 #include "BitStream.h"
@@ -22,7 +23,6 @@ using Clock = std::chrono::steady_clock;
 constexpr int LOCAL_HOSTS = 10;          // bots spread over 127.0.0.1 to 127.0.0.10
 constexpr int CONNECT_STAGGER_MS = 15;   // the library answers only a few handshakes per address at once
 constexpr int PUMP_INTERVAL_US = 1000;
-constexpr int MAX_PUMP_SECONDS = 900;    // the bots fall silent after this, whatever the caller does
 constexpr f32 WALK_SPEED = 3.0f;         // units per second along each bot's circle
 constexpr f64 STAMP_UNIT_US = 10.0;      // the heading counts 10 us steps; 2^24 of them fit a float exactly
 constexpr u32 STAMP_MODULUS = 1u << 24;
@@ -44,9 +44,11 @@ std::string LocalHost(int nBot)
     return "127.0.0." + std::to_string(1 + nBot % LOCAL_HOSTS);
 }
 
-void Bump(std::atomic<u64>& qwCounter)
+// Each counter has one writer, its bot's thread; the readers only sum.
+template <class T>
+void Bump(std::atomic<T>& counter)
 {
-    qwCounter.store(qwCounter.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+    counter.store(counter.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
 }
 
 // What the library's own id of a connection's end says about it.
@@ -84,11 +86,10 @@ public:
             return;
         if (nSteps >= UNMATCHED_STEPS)
         {
-            m_qwUnmatched.fetch_add(1, std::memory_order_relaxed);
+            Bump(m_qwUnmatched);
             return;
         }
-        std::atomic<u32>& bucket = m_Buckets[std::min(nSteps, LATENCY_BUCKETS - 1)];
-        bucket.store(bucket.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+        Bump(m_Buckets[std::min(nSteps, LATENCY_BUCKETS - 1)]);
     }
     void SetRecording(bool bRecording) { m_bRecording.store(bRecording); }
     u32 Bucket(u32 i) const { return m_Buckets[i].load(std::memory_order_relaxed); }
@@ -322,7 +323,7 @@ private:
         const i32 nKey = m_Pickups.Nearest(m_fX, m_fY, CLAIM_REACH);
         if (nKey < 0)
             return;
-        Send(ClientMsg::ID_PICKUP_PICK, {(u8)((u32)nKey >> 24), (u8)((u32)nKey >> 16), (u8)((u32)nKey >> 8), (u8)nKey});
+        Send(ClientMsg::ID_PICKUP_PICK, U32Bytes((u32)nKey));
         Bump(m_qwClaims);
     }
 
@@ -352,7 +353,7 @@ private:
 
     void Receive(i32 nMessageId, const u8* pData, u32 nLength)
     {
-        m_qwMessages.store(m_qwMessages.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+        Bump(m_qwMessages);
         m_qwBytes.store(m_qwBytes.load(std::memory_order_relaxed) + nLength + (nMessageId < 256 ? 1 : 2),
                         std::memory_order_relaxed);
         // Connection events carry the library's own ids, all below the handler range.
@@ -404,7 +405,7 @@ private:
             Bump(m_qwPickupRefreshes);
             break;
         case (i32)ServerMsg::ID_CHAT_MESSAGE:
-            m_qwChatsReceived.store(m_qwChatsReceived.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+            Bump(m_qwChatsReceived);
             break;
         case (i32)ServerMsg::ID_JOIN_ACCEPTED:
             if (State() == JOINING && nLength >= 4)
@@ -515,7 +516,7 @@ private:
     void SendChat(Clock::time_point now)
     {
         const auto period = std::chrono::milliseconds(m_Config.nChatPeriodMs);
-        if (std::chrono::duration_cast<std::chrono::seconds>(now - m_Origin).count() >= MAX_PUMP_SECONDS)
+        if (std::chrono::duration_cast<std::chrono::seconds>(now - m_Origin).count() >= RELAY_BOTS_MAX_SECONDS)
             return;
         m_NextChat += period;
         if (m_NextChat < now)
@@ -525,7 +526,7 @@ private:
             const std::string strLine = std::to_string(m_qwChatsSent.load(std::memory_order_relaxed));
             Send(ClientMsg::ID_CHAT, SizedText("anyone up for a race to the docks? line " + strLine));
             Send(ClientMsg::ID_COMMAND, SizedText("/goto docks " + strLine));
-            m_qwChatsSent.store(m_qwChatsSent.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+            Bump(m_qwChatsSent);
         }
     }
 
@@ -538,7 +539,7 @@ private:
     void SendSync(Clock::time_point now)
     {
         const auto period = std::chrono::microseconds(1000000 / std::max(1, m_Config.nSyncHz));
-        if (std::chrono::duration_cast<std::chrono::seconds>(now - m_Origin).count() >= MAX_PUMP_SECONDS)
+        if (std::chrono::duration_cast<std::chrono::seconds>(now - m_Origin).count() >= RELAY_BOTS_MAX_SECONDS)
             return;
         m_NextSync += period;
         if (m_NextSync < now)
@@ -567,7 +568,7 @@ private:
         CNetwork::WriteMessageIdAlways(&stream, (i32)ClientMsg::ID_ONFOOT_SYNC);
         stream.Write((const char*)wire, (unsigned int)sizeof(wire));
         m_pNetwork->Send(-1, &stream, HIGH_PRIORITY, UNRELIABLE_SEQUENCED, 0);
-        m_qwSyncsSent.store(m_qwSyncsSent.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+        Bump(m_qwSyncsSent);
     }
 
     // The vehicle moves along the bot's circle; its record carries the stamp.
@@ -593,13 +594,13 @@ private:
         CNetwork::WriteMessageIdAlways(&stream, (i32)ClientMsg::ID_DRIVER_SYNC);
         stream.Write((const char*)wire, (unsigned int)sizeof(wire));
         m_pNetwork->Send(-1, &stream, HIGH_PRIORITY, UNRELIABLE_SEQUENCED, 0);
-        m_qwSyncsSent.store(m_qwSyncsSent.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+        Bump(m_qwSyncsSent);
     }
 
     // A relayed sync from the slot with the sender's stamp.
     void CountRelayed(u8 bySlot, f32 fStamp)
     {
-        m_qwSyncsReceived.store(m_qwSyncsReceived.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+        Bump(m_qwSyncsReceived);
         m_qwHeard[bySlot / 64].fetch_or(1ull << (bySlot % 64), std::memory_order_relaxed);
         const u32 nStamp = (std::isfinite(fStamp) && fStamp >= 0.0f && fStamp < (f32)STAMP_MODULUS) ? (u32)fStamp
                                                                                                      : STAMP_MODULUS;
@@ -622,8 +623,7 @@ private:
     {
         if (nLength < 1 + sizeof(SDriverRecord) + sizeof(SVehicleRecord))
             return;
-        m_qwDriverSyncsReceived.store(m_qwDriverSyncsReceived.load(std::memory_order_relaxed) + 1,
-                                      std::memory_order_relaxed);
+        Bump(m_qwDriverSyncsReceived);
         SVehicleRecord vehicle;
         Reverse(reinterpret_cast<u8*>(&vehicle), pData + 1 + sizeof(SDriverRecord), sizeof(vehicle));
         CountRelayed(pData[0], vehicle.fSyncAngleH);
@@ -720,7 +720,7 @@ bool CRelayBots::Enter(u16 wPort, bool bJoin, int nTimeoutMs)
 
 void CRelayBots::Pump(int nThread)
 {
-    const Clock::time_point stop = Clock::now() + std::chrono::seconds(MAX_PUMP_SECONDS);
+    const Clock::time_point stop = Clock::now() + std::chrono::seconds(RELAY_BOTS_MAX_SECONDS);
     Clock::time_point next = Clock::now();
     while (m_bPumping.load() && next < stop)
     {

@@ -18,6 +18,10 @@
 #include <thread>
 #include <vector>
 
+/// The bots fall silent this long after they were made, whatever the caller does, so a run that is
+/// never stopped does not load the machine for ever. Longer than the longest soak.
+constexpr int RELAY_BOTS_MAX_SECONDS = 3700;
+
 struct SSwarmConfig
 {
     int nBots = 100;

@@ -10,6 +10,7 @@
 // Usage: drux_bench_soak [seconds, default 600] [bots, default 100] [vehicles, default 200]
 //                        [drivers, default 20] [objects, default 500] [pickups, default 400]
 //                        [checkpoints, default 200] [moving objects, default 50]
+#include "BenchWorld.h"
 #include "ProcStat.h"
 #include "RelayBots.h"
 
@@ -32,10 +33,7 @@ using Clock = std::chrono::steady_clock;
 constexpr int START_TIMEOUT_MS = 30000;
 constexpr int SAMPLE_SECONDS = 10;
 constexpr int MAX_SECONDS = 3600;
-constexpr int MAX_VEHICLES = 1000;
-constexpr int MAX_OBJECTS = 3000;
-constexpr int MAX_PICKUPS = 2000;
-constexpr int MAX_CHECKPOINTS = 2000;
+static_assert(MAX_SECONDS + START_TIMEOUT_MS / 1000 < RELAY_BOTS_MAX_SECONDS, "the bots outlast the longest soak");
 constexpr int STANDING_NEAR = 20; // vehicles nobody drives, in the ring with the driven ones
 constexpr double FLAT_MIB = 2.0;  // the last half's growth that still counts as flat, or
 constexpr double FLAT_SHARE = 0.03; // this share of the memory at the half, whichever is larger
@@ -46,12 +44,7 @@ struct SSoakSetup
 {
     int nSeconds = 600;
     int nBots = 100;
-    int nVehicles = 200;
-    int nDrivers = 20;
-    int nObjects = 500;
-    int nPickups = 400;
-    int nCheckpoints = 200;
-    int nMoving = 50;
+    SWorldSetup world = {200, 20, 500, 400, 200, 50};
 };
 
 /// One row of the table.
@@ -71,7 +64,7 @@ SSwarmConfig MakeSwarm(const SSoakSetup& setup)
 {
     SSwarmConfig config;
     config.nBots = setup.nBots;
-    config.nDrivers = setup.nDrivers;
+    config.nDrivers = setup.world.nDrivers;
     config.nChatPeriodMs = 10000;
     config.nLeavePeriodMs = 10000;
     config.nLeavesPerPeriod = 3;
@@ -89,16 +82,9 @@ ServerOptions MakeServer(const SSoakSetup& setup, const SSwarmConfig& config)
     opts.strServerCfg = "maxplayers 100\nbindhost 127.0.0.1\nplugins benchvehicles soakworld\n";
     opts.copies.emplace_back("plugins/benchvehicles.so", DRUX_BENCH_VEHICLES_PLUGIN);
     opts.copies.emplace_back("plugins/soakworld.so", DRUX_SOAK_WORLD_PLUGIN);
-    char szPlace[128];
-    snprintf(szPlace, sizeof(szPlace), "\ncentre %.3f %.3f %.3f\nradius %.1f\n", config.fCentreX, config.fCentreY,
-             config.fCentreZ, config.fRadius);
-    const int nNear = std::min(setup.nVehicles, setup.nDrivers + STANDING_NEAR);
-    opts.files.emplace_back("benchvehicles.cfg", "vehicles " + std::to_string(setup.nVehicles) + "\nnear " +
-                                                     std::to_string(nNear) + szPlace);
-    opts.files.emplace_back("soakworld.cfg", "objects " + std::to_string(setup.nObjects) + "\npickups " +
-                                                 std::to_string(setup.nPickups) + "\ncheckpoints " +
-                                                 std::to_string(setup.nCheckpoints) + "\nmoving " +
-                                                 std::to_string(setup.nMoving) + "\nrespawn_ms 5000" + szPlace);
+    const int nNear = std::min(setup.world.nVehicles, setup.world.nDrivers + STANDING_NEAR);
+    opts.files.emplace_back("benchvehicles.cfg", BenchVehiclesCfg(setup.world, nNear, config));
+    opts.files.emplace_back("soakworld.cfg", BenchDiscCfg(setup.world, config));
     return opts;
 }
 
@@ -202,24 +188,13 @@ void PrintTally(const SSwarmTally& t, double dSeconds, double dRejoinDelaySecond
 
 bool ParseSetup(int argc, char** argv, SSoakSetup& setup)
 {
-    int* const apFields[] = {&setup.nSeconds, &setup.nBots,    &setup.nVehicles,    &setup.nDrivers,
-                             &setup.nObjects, &setup.nPickups, &setup.nCheckpoints, &setup.nMoving};
+    SWorldSetup& w = setup.world;
+    int* const apFields[] = {&setup.nSeconds, &setup.nBots,  &w.nVehicles,    &w.nDrivers,
+                             &w.nObjects,     &w.nPickups,   &w.nCheckpoints, &w.nMoving};
     for (int i = 1; i < argc && i <= (int)(sizeof(apFields) / sizeof(apFields[0])); ++i)
         *apFields[i - 1] = atoi(argv[i]);
     return setup.nSeconds >= 2 * SAMPLE_SECONDS && setup.nSeconds <= MAX_SECONDS && setup.nBots >= 2 &&
-           setup.nBots <= 100 && setup.nDrivers >= 0 && setup.nDrivers <= setup.nBots &&
-           setup.nVehicles >= setup.nDrivers && setup.nVehicles <= MAX_VEHICLES && setup.nObjects >= 0 &&
-           setup.nObjects <= MAX_OBJECTS && setup.nPickups >= 0 && setup.nPickups <= MAX_PICKUPS &&
-           setup.nCheckpoints >= 0 && setup.nCheckpoints <= MAX_CHECKPOINTS && setup.nMoving >= 0 &&
-           setup.nMoving <= setup.nObjects;
-}
-
-bool WaitForWorld(CServerProcess& server, const SSoakSetup& setup)
-{
-    const std::string strVehicles = "[benchvehicles] created " + std::to_string(setup.nVehicles) + " of ";
-    const std::string strEntities = "[soakworld] created " + std::to_string(setup.nObjects) + " " +
-                                    std::to_string(setup.nPickups) + " " + std::to_string(setup.nCheckpoints);
-    return server.WaitForLine(strVehicles, START_TIMEOUT_MS) && server.WaitForLine(strEntities, START_TIMEOUT_MS);
+           setup.nBots <= 100 && w.IsValid(setup.nBots);
 }
 } // namespace
 
@@ -231,18 +206,19 @@ int main(int argc, char** argv)
         fprintf(stderr,
                 "usage: %s [seconds %d-%d] [bots 2-100] [vehicles drivers-%d] [drivers 0-bots] [objects 0-%d] "
                 "[pickups 0-%d] [checkpoints 0-%d] [moving objects 0-objects]\n",
-                argv[0], 2 * SAMPLE_SECONDS, MAX_SECONDS, MAX_VEHICLES, MAX_OBJECTS, MAX_PICKUPS, MAX_CHECKPOINTS);
+                argv[0], 2 * SAMPLE_SECONDS, MAX_SECONDS, BENCH_MAX_VEHICLES, BENCH_MAX_OBJECTS, BENCH_MAX_PICKUPS,
+                BENCH_MAX_CHECKPOINTS);
         return 2;
     }
     const SSwarmConfig config = MakeSwarm(setup);
     printf("soak: %d s, %d bots (%d driving), %d vehicles, %d objects (%d moving), %d pickups (respawning), "
            "%d checkpoints; %d leaves per %d s, a death per bot each %d s, claims each %d ms, chat each %d s\n",
-           setup.nSeconds, setup.nBots, setup.nDrivers, setup.nVehicles, setup.nObjects, setup.nMoving,
-           setup.nPickups, setup.nCheckpoints, config.nLeavesPerPeriod, config.nLeavePeriodMs / 1000,
+           setup.nSeconds, setup.nBots, setup.world.nDrivers, setup.world.nVehicles, setup.world.nObjects,
+           setup.world.nMoving, setup.world.nPickups, setup.world.nCheckpoints, config.nLeavesPerPeriod, config.nLeavePeriodMs / 1000,
            config.nDeathPeriodMs / 1000, config.nClaimPeriodMs, config.nChatPeriodMs / 1000);
 
     CServerProcess server;
-    if (!server.StartAndWait(MakeServer(setup, config)) || !WaitForWorld(server, setup))
+    if (!server.StartAndWait(MakeServer(setup, config)) || !WaitForBenchWorld(server, setup.world, "soakworld", START_TIMEOUT_MS))
     {
         fprintf(stderr, "the server or its world did not start:\n%s\n", server.Output().c_str());
         return 1;
@@ -257,7 +233,11 @@ int main(int argc, char** argv)
     const Clock::time_point start = Clock::now();
     {
         CRelayBots bots(config);
-        bots.Start(server.Port(), true);
+        if (!bots.Start(server.Port(), true))
+        {
+            fprintf(stderr, "the bots did not start\n");
+            return 1;
+        }
         SCpu cpuBefore = ProcessCpu(nPid);
         for (int nRow = 1; nRow * SAMPLE_SECONDS <= setup.nSeconds; ++nRow)
         {

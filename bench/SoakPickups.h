@@ -11,8 +11,13 @@
 class CSoakPickups
 {
 public:
+    // As a client sees them: a key's low 11 bits stay the same through its refreshes.
     static constexpr u32 SLOTS = 2000;
     static constexpr u32 SLOT_MASK = 0x7FF;
+    // 216: key (4), model (2), quantity (4), the position block (12), alpha (1).
+    static constexpr u32 STREAM_IN_POSITION = 10;
+    static constexpr u32 STREAM_IN_ALPHA = 22;
+    static constexpr u32 STREAM_IN_BYTES = 23;
 
     CSoakPickups() : m_Pickups(SLOTS) {}
 
@@ -26,18 +31,18 @@ public:
     /// 216: key, model, quantity, the position block, alpha. False when it does not parse.
     bool StreamIn(const u8* pData, u32 nLength)
     {
-        if (nLength < 23)
+        if (nLength < STREAM_IN_BYTES)
             return false;
         SPickup* pPickup = Slot(ReadI32(pData));
         if (!pPickup)
             return false;
         f32 afPosition[3];
-        Reverse(reinterpret_cast<u8*>(afPosition), pData + 10, sizeof(afPosition)); // after key, model, quantity
+        Reverse(reinterpret_cast<u8*>(afPosition), pData + STREAM_IN_POSITION, sizeof(afPosition));
         pPickup->bPresent = true;
         pPickup->nKey = ReadI32(pData);
         pPickup->fX = afPosition[0];
         pPickup->fY = afPosition[1];
-        pPickup->byAlpha = pData[22];
+        pPickup->byAlpha = pData[STREAM_IN_ALPHA];
         return true;
     }
 

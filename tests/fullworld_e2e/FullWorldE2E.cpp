@@ -200,9 +200,10 @@ void FullWorldE2E::JoinAlphaBravoAtSpawn()
     Spawn(a);
     Spawn(b);
     ASSERT_TRUE(HoldUntil([&] {
-        return EntitiesOf(a.View()) == NearSpawnView(a.GetSlot()) &&
-               EntitiesOf(b.View()) == NearSpawnView(b.GetSlot()) && a.View()[KIND_PLAYER].count(b.GetSlot()) &&
-               b.View()[KIND_PLAYER].count(a.GetSlot());
+        const StreamView viewA = a.View();
+        const StreamView viewB = b.View();
+        return EntitiesOf(viewA) == NearSpawnView(a.GetSlot()) && EntitiesOf(viewB) == NearSpawnView(b.GetSlot()) &&
+               viewA[KIND_PLAYER].count(b.GetSlot()) && viewB[KIND_PLAYER].count(a.GetSlot());
     })) << "A sees " << Describe(a.View()) << "\nB sees " << Describe(b.View());
 }
 
@@ -266,7 +267,8 @@ bool FullWorldE2E::WalkTo(FullPlayer& player, float x, float y, const StreamView
 
 bool FullWorldE2E::HoldUntilEntities(FullPlayer& player, const StreamView& expected)
 {
-    return HoldUntil([&] { return EntitiesOf(player.View()) == EntitiesOf(expected); });
+    const StreamView wanted = EntitiesOf(expected);
+    return HoldUntil([&] { return EntitiesOf(player.View()) == wanted; });
 }
 
 std::string FullWorldE2E::Command(FullPlayer& from, const std::string& strCommand, const std::string& strReply)

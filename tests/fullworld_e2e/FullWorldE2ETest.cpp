@@ -152,8 +152,8 @@ TEST_F(FullWorldE2E, PlayersClaimShootTouchEnterChatDriveAwayAndLeave)
     ASSERT_TRUE(HoldUntil([&] { return CountEvents("enter " + SlotText(a) + " 1 0") > 0; }));
     const int nDriverSyncs = b.client.Count(Id(ServerMsg::ID_DRIVER_SYNC));
     a.pose.x += 20.0f;
-    Hold(500);
-    EXPECT_GT(b.client.Count(Id(ServerMsg::ID_DRIVER_SYNC)), nDriverSyncs) << "B did not get A's driving";
+    EXPECT_TRUE(HoldUntil([&] { return b.client.Count(Id(ServerMsg::ID_DRIVER_SYNC)) > nDriverSyncs; }))
+        << "B did not get A's driving";
     const std::string strMoved = Command(a, "where 1", "where 1 ");
     float fMovedX = 0.0f, fMovedY = 0.0f;
     ASSERT_EQ(sscanf(strMoved.c_str(), "[fullworld] where 1 %f %f", &fMovedX, &fMovedY), 2) << strMoved;

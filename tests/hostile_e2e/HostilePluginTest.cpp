@@ -8,6 +8,7 @@
 #include "../chat_e2e/ChatE2E.h"
 #include "../vehicle_sync_e2e/VehicleSyncE2E.h"
 #include "messages/SyncRecords.h"
+#include "harness/PluginCommand.h"
 #include "netclient/JoinClient.h"
 #include "netclient/LoopbackPump.h"
 
@@ -36,18 +37,18 @@ constexpr i32 ID_PICKUP_STREAM_IN = 216;
 constexpr i32 ID_CHECKPOINT_CREATE = 228;
 constexpr int WAIT_MS = HOSTILE_SANITIZED_BUILD ? 20000 : 8000;
 const CVector SPAWN_POSITION(-657.786f, 762.576f, 11.601f);
-// The players kicked inside the callback their name after the "k" tells.
-const char* const KICK_TRAPS[] = {"kconnect", "kclass",  "krequest", "kspawn",  "kupdate",   "kstate",
-                                  "kmessage", "kcommand", "kentry",  "kshot",   "kattempt", "kentered",
-                                  "kdisconnect", "ksweep"};
-
-ServerOptions HostileCallsOptions()
+// The players kicked inside the callback their name after the "k" tells; the first four go before
+// their spawn is through, so their wait for it is short.
+struct SKickTrap
 {
-    ServerOptions opts;
-    opts.strServerCfg = "plugins hostilecalls\n";
-    opts.copies.emplace_back("plugins/hostilecalls.so", DRUX_HOSTILE_CALLS_PLUGIN);
-    return opts;
-}
+    const char* szName;
+    bool bSpawns;
+};
+const SKickTrap KICK_TRAPS[] = {{"kconnect", false}, {"kclass", false},     {"krequest", false}, {"kspawn", false},
+                                {"kupdate", true},   {"kstate", true},      {"kmessage", true},  {"kcommand", true},
+                                {"kentry", true},    {"kshot", true},       {"kattempt", true},  {"kentered", true},
+                                {"kdisconnect", true}, {"ksweep", true}};
+constexpr int SHORT_SPAWN_WAIT_MS = 1000;
 
 /// A client joined and spawned with the first class; false when either did not happen in time.
 bool JoinAndSpawn(CTestClient& client, u16 wPort, const char* szName, int nWaitMs)
@@ -103,7 +104,7 @@ void PlayAmongEntities(CTestClient& client, const std::vector<CTestClient*>& cli
 TEST(HostilePlugin, EveryFunctionWithBadArgumentsLeavesTheServerServing)
 {
     CServerProcess server;
-    ASSERT_TRUE(StartHostileServer(server, HostileCallsOptions()));
+    ASSERT_TRUE(StartHostileServer(server, PluginOptions("hostilecalls", DRUX_HOSTILE_CALLS_PLUGIN)));
     // Nine fixed ids and five freed ones, each with five float values, then five live ones.
     ASSERT_TRUE(server.WaitForLine("[hostilecalls] swept 75", WAIT_MS)) << server.Output();
     long nStartKib = server.ResidentKib();
@@ -129,7 +130,7 @@ TEST(HostilePlugin, EveryFunctionWithBadArgumentsLeavesTheServerServing)
 TEST(HostilePlugin, CallbacksThatDeleteTheirEntityOrKickTheirPlayerLeaveTheServerServing)
 {
     CServerProcess server;
-    ASSERT_TRUE(StartHostileServer(server, HostileCallsOptions()));
+    ASSERT_TRUE(StartHostileServer(server, PluginOptions("hostilecalls", DRUX_HOSTILE_CALLS_PLUGIN)));
     ASSERT_TRUE(server.WaitForLine("[hostilecalls] made", WAIT_MS)) << server.Output();
     long nStartKib = server.ResidentKib();
 
@@ -155,14 +156,14 @@ TEST(HostilePlugin, CallbacksThatDeleteTheirEntityOrKickTheirPlayerLeaveTheServe
     PlayAmongEntities(second, {&first, &second});
 
     // Each trap player does all the same; wherever its kick lands, the server goes on.
-    for (const char* szTrap : KICK_TRAPS)
+    for (const SKickTrap& trap : KICK_TRAPS)
     {
         CTestClient victim;
-        if (JoinAndSpawn(victim, server.Port(), szTrap, 1000))
+        if (JoinAndSpawn(victim, server.Port(), trap.szName, trap.bSpawns ? WAIT_MS : SHORT_SPAWN_WAIT_MS))
             PlayAmongEntities(victim, {&victim, &first, &second});
         victim.Disconnect();
         PumpAll({&first, &second}, 20);
-        ASSERT_FALSE(server.WaitForExit(0)) << szTrap << "\n" << server.Output();
+        ASSERT_FALSE(server.WaitForExit(0)) << trap.szName << "\n" << server.Output();
     }
 
     int nLines = second.Count(ID_CHAT_LINE);

@@ -63,6 +63,10 @@ static void FarSpot(int i, int n, float* pX, float* pY)
     *pY = FAR_MIN_Y + (FAR_MAX_Y - FAR_MIN_Y) * ((float)(i / nSide) + 0.5f) / (float)nSide;
 }
 
+/* The near objects' disc; the moving ones return to their places on it. */
+#define OBJECT_RADIUS 30.0f
+#define OBJECT_TURN 1.0f
+
 /* Where the i-th entity of a kind goes: the first nNear near the spawn point, the rest far. */
 static void Place(int i, int nNear, int nTotal, float fRadius, float fTurn, float* pX, float* pY)
 {
@@ -90,7 +94,7 @@ static int CreateObjects(void)
     for (int i = 0; i < FULLWORLD_OBJECTS; ++i)
     {
         float x, y;
-        Place(i, FULLWORLD_NEAR_OBJECTS, FULLWORLD_OBJECTS, 30.0f, 1.0f, &x, &y);
+        Place(i, FULLWORLD_NEAR_OBJECTS, FULLWORLD_OBJECTS, OBJECT_RADIUS, OBJECT_TURN, &x, &y);
         nCreated += s_pFuncs->CreateObject(OBJECT_MODEL, WORLD, x, y, TEST_SPAWN_Z, 255) >= 0;
     }
     return nCreated;
@@ -249,7 +253,7 @@ static void OnServerFrame(float fElapsedSeconds)
     for (int i = 0; i < FULLWORLD_MOVING_OBJECTS; ++i)
     {
         float x, y;
-        NearSpot(i, FULLWORLD_NEAR_OBJECTS, 30.0f, 1.0f, &x, &y);
+        NearSpot(i, FULLWORLD_NEAR_OBJECTS, OBJECT_RADIUS, OBJECT_TURN, &x, &y);
         s_pFuncs->MoveObjectTo(i, s_bMovedAway ? x + MOVE_DISTANCE : x, y, TEST_SPAWN_Z, MOVE_MS);
     }
 }
