@@ -614,7 +614,8 @@ int RunFullPool(int nSeconds, int nRounds)
     SWorldSetup spread = setup;
     spread.fEntityRadius = FULL_SPREAD_RADIUS;
     auto fnMeasure = [&](const std::string& strRound, std::vector<std::vector<SCaseResult>>& rounds) {
-        rounds[0].push_back(MeasureBare("bare relay (one send per receiver)", "relay-each", strRound, config, nSeconds));
+        rounds[0].push_back(
+            MeasureBare("bare relay (one send per receiver)", "relay-each", strRound, config, nSeconds));
         rounds[1].push_back(MeasureServer("game server, empty pools", "server" + strRound, config, nSeconds,
                                           SWorldSetup{}, true));
         for (size_t i = 0; i < FULL_COUNTS; ++i)
@@ -674,7 +675,8 @@ int main(int argc, char** argv)
                 "usage: %s [bots 2-100] [cluster radius 0-3000] [window seconds 1-%d] [rounds 1-%d] "
                 "[drivers 0-bots] [vehicles drivers-%d] [objects 0-%d] [pickups 0-%d] [checkpoints 0-%d] "
                 "[moving objects 0-objects]\n",
-                argv[0], MAX_WINDOW_SECONDS, MAX_ROUNDS, BENCH_MAX_VEHICLES, BENCH_MAX_OBJECTS, BENCH_MAX_PICKUPS, BENCH_MAX_CHECKPOINTS);
+                argv[0], MAX_WINDOW_SECONDS, MAX_ROUNDS, BENCH_MAX_VEHICLES, BENCH_MAX_OBJECTS, BENCH_MAX_PICKUPS,
+                BENCH_MAX_CHECKPOINTS);
         return 2;
     }
     const bool bVehicleMode = setup.HasVehicles();

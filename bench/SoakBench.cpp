@@ -214,11 +214,12 @@ int main(int argc, char** argv)
     printf("soak: %d s, %d bots (%d driving), %d vehicles, %d objects (%d moving), %d pickups (respawning), "
            "%d checkpoints; %d leaves per %d s, a death per bot each %d s, claims each %d ms, chat each %d s\n",
            setup.nSeconds, setup.nBots, setup.world.nDrivers, setup.world.nVehicles, setup.world.nObjects,
-           setup.world.nMoving, setup.world.nPickups, setup.world.nCheckpoints, config.nLeavesPerPeriod, config.nLeavePeriodMs / 1000,
-           config.nDeathPeriodMs / 1000, config.nClaimPeriodMs, config.nChatPeriodMs / 1000);
+           setup.world.nMoving, setup.world.nPickups, setup.world.nCheckpoints, config.nLeavesPerPeriod,
+           config.nLeavePeriodMs / 1000, config.nDeathPeriodMs / 1000, config.nClaimPeriodMs, config.nChatPeriodMs / 1000);
 
     CServerProcess server;
-    if (!server.StartAndWait(MakeServer(setup, config)) || !WaitForBenchWorld(server, setup.world, "soakworld", START_TIMEOUT_MS))
+    if (!server.StartAndWait(MakeServer(setup, config)) ||
+        !WaitForBenchWorld(server, setup.world, "soakworld", START_TIMEOUT_MS))
     {
         fprintf(stderr, "the server or its world did not start:\n%s\n", server.Output().c_str());
         return 1;

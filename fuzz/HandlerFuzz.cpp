@@ -23,9 +23,10 @@
 //
 // After each message and the passes: the sender's state and player agree (a player exactly when it has
 // joined); every player, vehicle, pickup and checkpoint lies inside the world box, every player with a
-// finite speed and heading and every object at a finite place; every pickup's key names its slot; a vehicle's sync source is nobody or a player, and
-// every player in or entering a vehicle names one that exists. At the end a new player still joins in a
-// free slot and the table deletes every entity and marker.
+// finite speed and heading and every object at a finite place; every pickup's key names its slot; a
+// vehicle's sync source is nobody or a player, and every player in or entering a vehicle names one
+// that exists. At the end a new player still joins in a free slot and the table deletes every entity
+// and marker.
 #include "FuzzMessageRun.h"
 #include "FuzzWorld.h"
 

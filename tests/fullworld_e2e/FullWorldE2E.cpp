@@ -59,8 +59,7 @@ int StreamedId(int nKind, const NetMessage& message)
         return p.size() < 2 ? -1 : (int)((u32)p[0] << 8 | p[1]);
     if (p.size() < 4)
         return -1;
-    u32 dwKey = (u32)p[0] << 24 | (u32)p[1] << 16 | (u32)p[2] << 8 | p[3];
-    return (int)(dwKey & (nKind == KIND_PICKUP ? kPickupSlotMask : kPlayerSlotMask));
+    return (int)(ReadU32Bytes(p, 0) & (nKind == KIND_PICKUP ? kPickupSlotMask : kPlayerSlotMask));
 }
 
 StreamView FullPlayer::View() const
@@ -85,6 +84,16 @@ int FullPlayer::CountSince(int nKind, bool bIn, size_t nFrom) const
     for (size_t i = nFrom; i < all.size(); ++i)
         n += all[i].nId == nId;
     return n;
+}
+
+std::vector<NetMessage> FullPlayer::SinceMark(const std::vector<i32>& anIds) const
+{
+    std::vector<NetMessage> since;
+    const std::vector<NetMessage>& all = client.Messages();
+    for (size_t i = nMark; i < all.size(); ++i)
+        if (std::find(anIds.begin(), anIds.end(), all[i].nId) != anIds.end())
+            since.push_back(all[i]);
+    return since;
 }
 
 IdSet FullPlayer::DoubleStreamIns(int nKind) const
@@ -167,23 +176,8 @@ FullPlayer& FullWorldE2E::Join(const std::string& strName)
     m_Players.push_back(std::make_unique<FullPlayer>());
     FullPlayer& player = *m_Players.back();
     player.strName = strName;
-    // The shared join helper waits 3 s for the answer: too short for a sanitizer build on a busy machine.
-    JoinFields fields;
-    fields.strName = strName;
-    NetMessage accepted;
-    EXPECT_TRUE(ConnectAndRequest(player.client, m_Server.Port(), fields) &&
-                player.client.WaitFor(Id(ServerMsg::ID_JOIN_ACCEPTED), kWaitMs, &accepted) &&
-                accepted.payload.size() >= 4)
-        << strName << " was not accepted";
-    if (accepted.payload.size() >= 4)
-        player.dwKey = (u32)accepted.payload[0] << 24 | (u32)accepted.payload[1] << 16 |
-                       (u32)accepted.payload[2] << 8 | accepted.payload[3];
-    const std::string strNotice = "*> " + strName + " connected. <*";
-    NetMessage message;
-    bool bSettled = false;
-    while (!bSettled && player.client.WaitFor(Id(ServerMsg::ID_CLIENT_MESSAGE), kWaitMs, &message))
-        bSettled = std::string(message.payload.begin(), message.payload.end()).find(strNotice) != std::string::npos;
-    EXPECT_TRUE(bSettled) << strName << " did not get its own connect notice";
+    EXPECT_TRUE(JoinAndSettle(player.client, m_Server.Port(), strName, kWaitMs, &player.dwKey))
+        << strName << " was not accepted or did not get its own connect notice";
     return player;
 }
 

@@ -78,11 +78,16 @@ struct FullPlayer
     u32 dwKey = 0;
     std::string strName;
     Pose pose;
+    size_t nMark = 0; ///< where Mark left the message list
     u8 GetSlot() const { return (u8)(dwKey & 0xFF); }
+    /// Remembers how many messages have arrived, for the checks of what comes after.
+    void Mark() { nMark = client.Messages().size(); }
     /// The entities streamed in now, from every stream message received.
     StreamView View() const;
     /// How many stream-in (bIn) or stream-out messages of the kind arrived from message nFrom on.
     int CountSince(int nKind, bool bIn, size_t nFrom) const;
+    /// The messages with one of the ids that arrived since the mark.
+    std::vector<NetMessage> SinceMark(const std::vector<i32>& anIds) const;
     /// Ids of the kind streamed in twice without a stream-out between.
     IdSet DoubleStreamIns(int nKind) const;
 };

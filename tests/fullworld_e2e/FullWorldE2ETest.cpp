@@ -16,6 +16,8 @@ namespace
 /// A driver's approach to a vehicle with doors: code a 15, code b 1, the driver's seat selector 18.
 const ByteVec kDriverApproach = {15, 1, 18};
 const char kFilledLine[] = "[fullworld] filled 1000 3000 2000 2000 full -1/6 -1/6 -1/6 -1/6";
+/// Player 0's own checkpoints, made when it joins.
+const char kPersonalLine[] = "[fullworld] personal 0 1995 1999";
 
 std::string SlotText(const FullPlayer& player)
 {
@@ -36,7 +38,7 @@ TEST_F(FullWorldE2E, EveryPoolAndTableIsFullAndAJoiningPlayerGetsEveryTable)
     EXPECT_EQ(m_Server.CountLines("[fullworld] tables 50 -1/6 100 -1/6 50 4 20 4 25"), 1);
     FullPlayer& a = Join("Alpha");
     ASSERT_EQ(a.GetSlot(), 0);
-    EXPECT_TRUE(m_Server.WaitForLine("[fullworld] personal 0 1995 1999", kWaitMs));
+    EXPECT_TRUE(m_Server.WaitForLine(kPersonalLine, kWaitMs));
     // The tables come with the join, the markers of other worlds left out; 25 hidden objects are three
     // batches. Nothing streams in before the spawn.
     const struct
@@ -72,7 +74,8 @@ TEST_F(FullWorldE2E, AtTheSpawnEachKindStreamsInItsShareAndAFarSpotSeesNothing)
 
     // A, then B, walks to the far spot: everything near the spawn streams out, once each, and no
     // entity at all streams in there.
-    const size_t nFromA = a.client.Messages().size(), nFromB = b.client.Messages().size();
+    a.Mark();
+    b.Mark();
     ASSERT_TRUE(WalkTo(a, FULLWORLD_FAR_X, FULLWORLD_FAR_Y, EmptyView()) &&
                 WalkTo(b, FULLWORLD_FAR_X, FULLWORLD_FAR_Y, EmptyView()))
         << "A sees " << Describe(a.View()) << "\nB sees " << Describe(b.View());
@@ -80,13 +83,12 @@ TEST_F(FullWorldE2E, AtTheSpawnEachKindStreamsInItsShareAndAFarSpotSeesNothing)
     for (FullPlayer* pPlayer : {&a, &b})
     {
         SCOPED_TRACE(pPlayer->strName);
-        const size_t nFrom = pPlayer == &a ? nFromA : nFromB;
         const StreamView near = NearSpawnView(pPlayer->GetSlot());
         EXPECT_EQ(EntitiesOf(pPlayer->View()), EmptyView());
         for (int k = KIND_VEHICLE; k < KIND_COUNT; ++k)
         {
-            EXPECT_EQ(pPlayer->CountSince(k, false, nFrom), (int)near[k].size()) << Kind(k).szName;
-            EXPECT_EQ(pPlayer->CountSince(k, true, nFrom), 0) << Kind(k).szName;
+            EXPECT_EQ(pPlayer->CountSince(k, false, pPlayer->nMark), (int)near[k].size()) << Kind(k).szName;
+            EXPECT_EQ(pPlayer->CountSince(k, true, pPlayer->nMark), 0) << Kind(k).szName;
         }
         // Together again at the far spot, each has the other.
         EXPECT_EQ(pPlayer->View()[KIND_PLAYER].size(), 1u);
@@ -104,7 +106,8 @@ TEST_F(FullWorldE2E, PlayersClaimShootTouchEnterChatDriveAwayAndLeave)
     FullPlayer& b = *m_Players[1];
 
     // A claims a respawning pickup: both see it refreshed and hidden, then shown again.
-    const size_t nFromA = a.client.Messages().size(), nFromB = b.client.Messages().size();
+    a.Mark();
+    b.Mark();
     a.client.SendMessage(Id(ClientMsg::ID_PICKUP_PICK), PickupKey(1, 0));
     ASSERT_TRUE(WaitForEvent("picked 0 " + SlotText(a)));
     const i32 nRefresh = Id(ServerMsg::ID_PICKUP_REFRESH), nAlpha = Id(ServerMsg::ID_PICKUP_ALPHA);
@@ -118,10 +121,8 @@ TEST_F(FullWorldE2E, PlayersClaimShootTouchEnterChatDriveAwayAndLeave)
             kWaitMs,
             [&] {
                 got.clear();
-                const std::vector<NetMessage>& all = pPlayer->client.Messages();
-                for (size_t i = pPlayer == &a ? nFromA : nFromB; i < all.size(); ++i)
-                    if (all[i].nId == nRefresh || all[i].nId == nAlpha)
-                        got.emplace_back(all[i].nId, all[i].payload);
+                for (const NetMessage& message : pPlayer->SinceMark({nRefresh, nAlpha}))
+                    got.emplace_back(message.nId, message.payload);
                 return got.size() >= respawn.size();
             },
             Clients());
@@ -164,15 +165,14 @@ TEST_F(FullWorldE2E, PlayersClaimShootTouchEnterChatDriveAwayAndLeave)
     // it holds stream out.
     StreamView onlyTheCar = EmptyView();
     onlyTheCar[KIND_VEHICLE] = {1};
-    const size_t nDriveFromB = b.client.Messages().size();
+    b.Mark();
     ASSERT_TRUE(WalkTo(a, FULLWORLD_FAR_X, FULLWORLD_FAR_Y, onlyTheCar)) << Describe(a.View());
     ASSERT_TRUE(HoldUntil(
         [&] { return !b.View()[KIND_PLAYER].count(a.GetSlot()) && !b.View()[KIND_VEHICLE].count(1); }))
         << "B sees " << Describe(b.View());
     std::vector<i32> outs;
-    for (size_t i = nDriveFromB; i < b.client.Messages().size(); ++i)
+    for (const NetMessage& message : b.SinceMark({Kind(KIND_PLAYER).nOut, Kind(KIND_VEHICLE).nOut}))
     {
-        const NetMessage& message = b.client.Messages()[i];
         if ((message.nId == Kind(KIND_PLAYER).nOut && StreamedId(KIND_PLAYER, message) == a.GetSlot()) ||
             (message.nId == Kind(KIND_VEHICLE).nOut && StreamedId(KIND_VEHICLE, message) == 1))
             outs.push_back(message.nId);
@@ -192,7 +192,8 @@ TEST_F(FullWorldE2E, DeletingEveryEntityWhileSeenStreamsEachOutAndANewcomerSeesT
     JoinAlphaBravoAtSpawn();
     FullPlayer& a = *m_Players[0];
     FullPlayer& b = *m_Players[1];
-    const size_t nFromA = a.client.Messages().size(), nFromB = b.client.Messages().size();
+    a.Mark();
+    b.Mark();
     EXPECT_EQ(Command(a, "clear 0", "cleared"), "[fullworld] cleared 1000 3000 2000 2000");
     // Each client loses exactly what it had, one stream-out each.
     for (FullPlayer* pPlayer : {&a, &b})
@@ -201,7 +202,7 @@ TEST_F(FullWorldE2E, DeletingEveryEntityWhileSeenStreamsEachOutAndANewcomerSeesT
         const StreamView near = NearSpawnView(pPlayer->GetSlot());
         EXPECT_TRUE(HoldUntilEntities(*pPlayer, EmptyView())) << Describe(pPlayer->View());
         for (int k = KIND_VEHICLE; k < KIND_COUNT; ++k)
-            EXPECT_EQ(pPlayer->CountSince(k, false, pPlayer == &a ? nFromA : nFromB), (int)near[k].size())
+            EXPECT_EQ(pPlayer->CountSince(k, false, pPlayer->nMark), (int)near[k].size())
                 << Kind(k).szName;
     }
 
@@ -214,7 +215,7 @@ TEST_F(FullWorldE2E, DeletingEveryEntityWhileSeenStreamsEachOutAndANewcomerSeesT
 
     // Filled again, with the same ids: all three see the share, the pickups under new keys.
     EXPECT_EQ(Command(a, "fill 0", "filled"), kFilledLine);
-    EXPECT_TRUE(PollUntil(kWaitMs, [&] { return m_Server.CountLines("[fullworld] personal 0 1995 1999") == 2; },
+    EXPECT_TRUE(PollUntil(kWaitMs, [&] { return m_Server.CountLines(kPersonalLine) == 2; },
                           Clients()))
         << "player 0 did not get its own checkpoints again";
     for (FullPlayer* pPlayer : {&a, &b, &c})

@@ -26,17 +26,24 @@ using vehicle_sync_e2e::UnoccupiedPayload;
 using vehicle_sync_e2e::VehicleRecord;
 
 constexpr long PLUGIN_GROWTH_KIB = 40 * 1024;
-constexpr i32 ID_ON_FOOT_SYNC = 147;
-constexpr i32 ID_SCOREBOARD_REQUEST = 157;
-constexpr i32 ID_CHAT = 161;
-constexpr i32 ID_COMMAND = 163;
-constexpr i32 ID_SCOREBOARD = 197;
-constexpr i32 ID_CHAT_LINE = 205;
-constexpr i32 ID_OBJECT_STREAM_IN = 208;
-constexpr i32 ID_PICKUP_STREAM_IN = 216;
-constexpr i32 ID_CHECKPOINT_CREATE = 228;
+constexpr i32 ID_ON_FOOT_SYNC = (i32)ClientMsg::ID_ONFOOT_SYNC;
+constexpr i32 ID_DRIVER_SYNC = (i32)ClientMsg::ID_DRIVER_SYNC;
+constexpr i32 ID_UNOCCUPIED_SYNC = (i32)ClientMsg::ID_UNOCCUPIED_SYNC;
+constexpr i32 ID_SCOREBOARD_REQUEST = (i32)ClientMsg::ID_SCOREBOARD_REQUEST;
+constexpr i32 ID_CHAT = (i32)ClientMsg::ID_CHAT;
+constexpr i32 ID_COMMAND = (i32)ClientMsg::ID_COMMAND;
+constexpr i32 ID_ENTER_VEHICLE_REQUEST = (i32)ClientMsg::ID_ENTER_VEHICLE_REQUEST;
+constexpr i32 ID_PICKUP_PICK = (i32)ClientMsg::ID_PICKUP_PICK;
+constexpr i32 ID_OBJECT_SHOT = (i32)ClientMsg::ID_OBJECT_SHOT;
+constexpr i32 ID_OBJECT_TOUCHED = (i32)ClientMsg::ID_OBJECT_TOUCHED;
+constexpr i32 ID_CHECKPOINT_REPORT = (i32)ClientMsg::ID_CHECKPOINT_REPORT;
+constexpr i32 ID_SCOREBOARD = (i32)ServerMsg::ID_SCOREBOARD;
+constexpr i32 ID_CHAT_LINE = (i32)ServerMsg::ID_CHAT_MESSAGE;
+constexpr i32 ID_OBJECT_STREAM_IN = (i32)ServerMsg::ID_OBJECT_STREAM_IN;
+constexpr i32 ID_PICKUP_STREAM_IN = (i32)ServerMsg::ID_PICKUP_STREAM_IN;
+constexpr i32 ID_CHECKPOINT_CREATE = (i32)ServerMsg::ID_CHECKPOINT_CREATE;
 constexpr int WAIT_MS = HOSTILE_SANITIZED_BUILD ? 20000 : 8000;
-const CVector SPAWN_POSITION(-657.786f, 762.576f, 11.601f);
+const CVector SPAWN_POSITION = vehicle_sync_e2e::kSpawn;
 // The players kicked inside the callback their name after the "k" tells; the first four go before
 // their spawn is through, so their wait for it is short.
 struct SKickTrap
@@ -66,30 +73,30 @@ void PlayAmongEntities(CTestClient& client, const std::vector<CTestClient*>& cli
     sends.emplace_back(ID_ON_FOOT_SYNC, OnFootPayload(SPAWN_POSITION));
     for (u16 wId = 0; wId < 6; ++wId)
     {
-        sends.emplace_back(170, DriverEntryPayload(wId));
+        sends.emplace_back(ID_ENTER_VEHICLE_REQUEST, DriverEntryPayload(wId));
         DriverSyncData driver{};
         driver.wVehicleId = wId;
         driver.byHealth = 100;
-        sends.emplace_back(149, DriverPayload(driver, VehicleRecord(SPAWN_POSITION)));
-        sends.emplace_back(151, UnoccupiedPayload(wId, 0, VehicleRecord(SPAWN_POSITION)));
+        sends.emplace_back(ID_DRIVER_SYNC, DriverPayload(driver, VehicleRecord(SPAWN_POSITION)));
+        sends.emplace_back(ID_UNOCCUPIED_SYNC, UnoccupiedPayload(wId, 0, VehicleRecord(SPAWN_POSITION)));
     }
     // Every pickup the client was shown, by the key its stream-in began with, twice (the second names
     // the pickup the first deleted), and keys beside them.
     for (const NetMessage& message : client.Messages())
         if (message.nId == ID_PICKUP_STREAM_IN && message.payload.size() >= 4)
         {
-            sends.emplace_back(177, ByteVec(message.payload.begin(), message.payload.begin() + 4));
-            sends.emplace_back(177, ByteVec(message.payload.begin(), message.payload.begin() + 4));
+            sends.emplace_back(ID_PICKUP_PICK, ByteVec(message.payload.begin(), message.payload.begin() + 4));
+            sends.emplace_back(ID_PICKUP_PICK, ByteVec(message.payload.begin(), message.payload.begin() + 4));
         }
     for (u32 dwSerial = 0; dwSerial < 4; ++dwSerial)
         for (u32 dwId = 0; dwId < 4; ++dwId)
-            sends.emplace_back(177, U32Bytes(dwSerial << 11 | dwId));
+            sends.emplace_back(ID_PICKUP_PICK, U32Bytes(dwSerial << 11 | dwId));
     for (u8 byId = 0; byId < 4; ++byId)
     {
-        sends.emplace_back(181, ByteVec{0, byId, 12});
-        sends.emplace_back(182, ByteVec{0, byId});
-        sends.emplace_back(186, ByteVec{0, byId, 0x80});
-        sends.emplace_back(186, ByteVec{0, byId, 0x00});
+        sends.emplace_back(ID_OBJECT_SHOT, ByteVec{0, byId, 12});
+        sends.emplace_back(ID_OBJECT_TOUCHED, ByteVec{0, byId});
+        sends.emplace_back(ID_CHECKPOINT_REPORT, ByteVec{0, byId, 0x80});
+        sends.emplace_back(ID_CHECKPOINT_REPORT, ByteVec{0, byId, 0x00});
     }
     sends.emplace_back(ID_CHAT, SizedText("hello"));
     sends.emplace_back(ID_COMMAND, SizedText("go"));
@@ -175,10 +182,11 @@ TEST(HostilePlugin, CallbacksThatDeleteTheirEntityOrKickTheirPlayerLeaveTheServe
     EXPECT_TRUE(second.IsConnected());
 
     // The traps did go off, so the survival means something.
-    for (const char* szLine : {"delete created 1 ", "delete created 2 ", "delete created 3 ", "delete created 8 ",
-                               "delete PlayerRequestEnterVehicle 1 ", "delete PlayerEnterVehicle 1 ",
-                               "delete ObjectShot 2 0", "delete PickupPickAttempt 3 ", "delete CheckpointEntered 8 0", "kick connect", "kick spawn",
-                               "kick update", "kick message", "kick command", "kick disconnect", "swept player"})
+    for (const char* szLine :
+         {"delete created 1 ", "delete created 2 ", "delete created 3 ", "delete created 8 ",
+          "delete PlayerRequestEnterVehicle 1 ", "delete PlayerEnterVehicle 1 ", "delete ObjectShot 2 0",
+          "delete PickupPickAttempt 3 ", "delete CheckpointEntered 8 0", "kick connect", "kick spawn", "kick update",
+          "kick message", "kick command", "kick disconnect", "swept player"})
         EXPECT_GT(server.CountLines(std::string("[hostilecalls] ") + szLine), 0) << szLine;
     EXPECT_EQ(CheckServerHealth(server, nStartKib, PLUGIN_GROWTH_KIB), "");
     ASSERT_TRUE(server.Stop());

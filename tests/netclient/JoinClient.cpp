@@ -1,4 +1,5 @@
 #include "JoinClient.h"
+#include "WireBytes.h"
 
 #include "BitStream.h"
 
@@ -35,11 +36,11 @@ bool ConnectAndRequest(CTestClient& client, u16 wPort, const JoinFields& fields,
     return true;
 }
 
-bool Join(CTestClient& client, u16 wPort, const std::string& strName, NetMessage* pAccepted)
+bool Join(CTestClient& client, u16 wPort, const std::string& strName, NetMessage* pAccepted, int nTimeoutMs)
 {
     JoinFields fields;
     fields.strName = strName;
-    return ConnectAndRequest(client, wPort, fields) && client.WaitFor(175, 3000, pAccepted);
+    return ConnectAndRequest(client, wPort, fields) && client.WaitFor(175, nTimeoutMs, pAccepted);
 }
 
 bool JoinForKey(CTestClient& client, u16 wPort, const std::string& strName, u32& dwKey)
@@ -47,8 +48,7 @@ bool JoinForKey(CTestClient& client, u16 wPort, const std::string& strName, u32&
     NetMessage accepted;
     if (!Join(client, wPort, strName, &accepted) || accepted.payload.size() < 4)
         return false;
-    const std::vector<u8>& p = accepted.payload;
-    dwKey = (u32)p[0] << 24 | (u32)p[1] << 16 | (u32)p[2] << 8 | p[3];
+    dwKey = ReadU32Bytes(accepted.payload, 0);
     return true;
 }
 
@@ -62,10 +62,13 @@ bool SpawnWithFirstClass(CTestClient& client, int nTimeoutMs)
     return true;
 }
 
-bool JoinAndSettle(CTestClient& client, u16 wPort, const std::string& strName, int nTimeoutMs)
+bool JoinAndSettle(CTestClient& client, u16 wPort, const std::string& strName, int nTimeoutMs, u32* pKey)
 {
-    if (!Join(client, wPort, strName))
+    NetMessage accepted;
+    if (!Join(client, wPort, strName, &accepted, nTimeoutMs))
         return false;
+    if (pKey)
+        *pKey = ReadU32Bytes(accepted.payload, 0);
     NetMessage message;
     const std::string strNotice = "*> " + strName + " connected. <*";
     while (client.WaitFor(203, nTimeoutMs, &message))

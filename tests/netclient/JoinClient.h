@@ -26,14 +26,17 @@ std::vector<u8> BuildJoinRequest(const JoinFields& fields);
 /// Connects and sends the join request; true when the connection was accepted.
 bool ConnectAndRequest(CTestClient& client, u16 wPort, const JoinFields& fields = JoinFields{},
                        const char* szLocalHost = nullptr);
-/// ConnectAndRequest, then waits for 175; its payload goes to pAccepted.
-bool Join(CTestClient& client, u16 wPort, const std::string& strName, NetMessage* pAccepted = nullptr);
+/// ConnectAndRequest, then waits for 175 (within the time); its payload goes to pAccepted.
+bool Join(CTestClient& client, u16 wPort, const std::string& strName, NetMessage* pAccepted = nullptr,
+          int nTimeoutMs = 3000);
 /// Join, then the key the server handed out (big-endian in 175) goes to dwKey; false when the join
 /// failed or the answer is too short to carry a key.
 bool JoinForKey(CTestClient& client, u16 wPort, const std::string& strName, u32& dwKey);
-/// Join, then waits (each message within the time) for the player's own connect notice in a client
-/// message (203), which the join sends after the tables; false when it did not come.
-bool JoinAndSettle(CTestClient& client, u16 wPort, const std::string& strName, int nTimeoutMs);
+/// Join, then waits (the answer and each message within the time) for the player's own connect notice
+/// in a client message (203), which the join sends after the tables; false when it did not come. The
+/// key of the answer goes to pKey when given.
+bool JoinAndSettle(CTestClient& client, u16 wPort, const std::string& strName, int nTimeoutMs,
+                   u32* pKey = nullptr);
 /// Class selection of the first class, the spawn request, and the spawn once the server allowed it
 /// (182 within the time); false when it did not.
 bool SpawnWithFirstClass(CTestClient& client, int nTimeoutMs);

@@ -15,5 +15,13 @@ std::vector<u8> FloatBytes(float f);
 std::vector<u8> VectorBytes(float x, float y, float z);
 /// The text's bytes, without a length or an end.
 std::vector<u8> TextBytes(const std::string& str);
+/// The big-endian u32 at nAt; 0 when the bytes end before its last byte. Inline: some suites define
+/// the writers above themselves and must not pull this file's object in.
+inline u32 ReadU32Bytes(const std::vector<u8>& bytes, size_t nAt)
+{
+    if (bytes.size() < nAt + 4)
+        return 0;
+    return (u32)bytes[nAt] << 24 | (u32)bytes[nAt + 1] << 16 | (u32)bytes[nAt + 2] << 8 | bytes[nAt + 3];
+}
 /// The two byte lists one after the other.
 std::vector<u8> operator+(std::vector<u8> a, const std::vector<u8>& b);
