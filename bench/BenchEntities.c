@@ -1,13 +1,6 @@
 /* The relay benchmark's second plugin: objects, pickups and checkpoints lying where the bots move, and
  * some of the objects moving to and fro all the time (BenchDisc.h). Its settings come from
- * "benchentities.cfg" in the server's working folder, the "key value" lines BenchDisc.h reads:
- *   objects N        objects to create at start-up (default 0)
- *   pickups N        pickups (default 0)
- *   checkpoints N    checkpoints for everybody (default 0)
- *   moving N         of the objects, the first N move (default 0)
- *   move_ms MS       how long each move takes; the next starts when it ends (default 4000)
- *   centre X Y Z     the middle of the disc they are spread over
- *   radius R         the disc's radius
+ * "benchentities.cfg" in the server's working folder, the "key value" lines BenchDisc.h reads.
  * It logs "[benchentities] created O P C" (the objects, pickups and checkpoints it got) after the
  * start-up. */
 #include "BenchDisc.h"

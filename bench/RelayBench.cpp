@@ -599,43 +599,64 @@ std::vector<SCaseSummary> RunRounds(int nRounds, size_t nCases, FnMeasure&& fnMe
     return summaries;
 }
 
+/// One case of the full-pool mode: its name and file, the swarm and the world it runs with, and
+/// whether it is the bare relay.
+struct SFullCase
+{
+    std::string strName;
+    std::string strFile;
+    SSwarmConfig swarm;
+    SWorldSetup world;
+    bool bBare = false;
+};
+
+/// The bare relay, the empty pools, the full pools with each of FULL_PLAYER_COUNTS, the full pools
+/// spread over the map; the files without the round's suffix.
+std::vector<SFullCase> FullPoolCases(const SSwarmConfig& config)
+{
+    std::vector<SFullCase> cases = {{"bare relay (one send per receiver)", "relay-each", config, SWorldSetup{}, true},
+                                    {"game server, empty pools", "server", config, SWorldSetup{}, false}};
+    for (int nPlayers : FULL_PLAYER_COUNTS)
+    {
+        SFullCase full{"game server, full pools, " + std::to_string(nPlayers) + " players",
+                       "server-full-" + std::to_string(nPlayers), config, FullPoolSetup(), false};
+        full.swarm.nBots = nPlayers;
+        cases.push_back(full);
+    }
+    SFullCase spread{"game server, spread full pools, 100 players", "server-spread", config, FullPoolSetup(), false};
+    spread.world.fEntityRadius = FULL_SPREAD_RADIUS;
+    cases.push_back(spread);
+    return cases;
+}
+
 /// The full-pool mode's rounds; the exit status.
 int RunFullPool(int nSeconds, int nRounds)
 {
     const SWorldSetup setup = FullPoolSetup();
     SSwarmConfig config;
     config.nBots = FULL_BOTS;
+    std::string strCounts;
+    for (int nPlayers : FULL_PLAYER_COUNTS)
+        strCounts += (strCounts.empty() ? "" : ", ") + std::to_string(nPlayers);
     printf("full-pool mode: %d bots at %d Hz in a circle of %.0f; the bare relay (one send per receiver), the game "
            "server with empty pools, then with %d vehicles, %d objects (%d moving), %d pickups and %d checkpoints "
-           "with 10, 25, 50 and 100 bots, and with 100 bots and all but the vehicles spread over a disc of %.0f; "
+           "with %s bots, and with %d bots and all but the vehicles spread over a disc of %.0f; "
            "%d s windows, %d round(s)\n",
            config.nBots, config.nSyncHz, config.fRadius, setup.nVehicles, setup.nObjects, setup.nMoving,
-           setup.nPickups, setup.nCheckpoints, FULL_SPREAD_RADIUS, nSeconds, nRounds);
-    SWorldSetup spread = setup;
-    spread.fEntityRadius = FULL_SPREAD_RADIUS;
+           setup.nPickups, setup.nCheckpoints, strCounts.c_str(), FULL_BOTS, FULL_SPREAD_RADIUS, nSeconds, nRounds);
+    const std::vector<SFullCase> cases = FullPoolCases(config);
     auto fnMeasure = [&](const std::string& strRound, std::vector<std::vector<SCaseResult>>& rounds) {
-        rounds[0].push_back(
-            MeasureBare("bare relay (one send per receiver)", "relay-each", strRound, config, nSeconds));
-        rounds[1].push_back(MeasureServer("game server, empty pools", "server" + strRound, config, nSeconds,
-                                          SWorldSetup{}, true));
-        for (size_t i = 0; i < FULL_COUNTS; ++i)
+        for (size_t i = 0; i < cases.size(); ++i)
         {
-            SSwarmConfig players = config;
-            players.nBots = FULL_PLAYER_COUNTS[i];
-            const std::string strName = "game server, full pools, " + std::to_string(players.nBots) + " players";
-            const std::string strFile = "server-full-" + std::to_string(players.nBots) + strRound;
-            rounds[2 + i].push_back(MeasureServer(strName, strFile, players, nSeconds, setup, true));
+            const SFullCase& c = cases[i];
+            rounds[i].push_back(c.bBare ? MeasureBare(c.strName.c_str(), c.strFile.c_str(), strRound, c.swarm, nSeconds)
+                                        : MeasureServer(c.strName, c.strFile + strRound, c.swarm, nSeconds, c.world,
+                                                        true));
         }
-        rounds[2 + FULL_COUNTS].push_back(MeasureServer("game server, spread full pools, 100 players",
-                                                        "server-spread" + strRound, config, nSeconds, spread, true));
     };
-    auto fnShown = [&](size_t nCase) {
-        SSwarmConfig shown = config;
-        shown.nBots = nCase < 2 || nCase >= 2 + FULL_COUNTS ? FULL_BOTS : FULL_PLAYER_COUNTS[nCase - 2];
-        return shown;
-    };
+    auto fnShown = [&](size_t nCase) { return cases[nCase].swarm; };
     bool bAllIn = true;
-    const std::vector<SCaseSummary> summaries = RunRounds(nRounds, 3 + FULL_COUNTS, fnMeasure, fnShown, bAllIn);
+    const std::vector<SCaseSummary> summaries = RunRounds(nRounds, cases.size(), fnMeasure, fnShown, bAllIn);
     PrintFullPoolSummary(summaries, nRounds);
     return bAllIn ? 0 : 1;
 }

@@ -220,8 +220,6 @@ private:
         m_StateSince = Clock::now();
     }
 
-    // An end the bot did not choose: counted once; the bot starts again later when asked to, else it
-    // stays lost as the relay benchmark expects.
     // The longest time from a leave to the next accepted join.
     void NoteRejoin()
     {
@@ -233,22 +231,34 @@ private:
             m_qwLongestRejoinMs.store(qwMs, std::memory_order_relaxed);
     }
 
-    void Lose(ESwarmLoss eLoss, i32 nLibraryId = -1)
+    // Something the bot did not choose (an end, a refusal, a step that did not finish), counted once:
+    // false when the bot is already lost, away or closing.
+    bool CountLoss(ESwarmLoss eLoss, i32 nLibraryId)
     {
         if (State() == LOST || State() == AWAY || m_nCloseDelayMs >= 0)
-            return;
+            return false;
         Bump(m_qwLosses[eLoss]);
-        if (!m_Config.bRejoinAfterLoss)
+        if (m_Config.bRejoinAfterLoss)
         {
-            SetState(LOST);
-            return;
+            // The soak run wants to find the cause, so each one says when and where it happened.
+            const double dSeconds = std::chrono::duration<double>(Clock::now() - m_Origin).count();
+            fprintf(stderr, "bot %d: %s (library id %d) at %.1f s in state %d after %.1f s there\n", m_nIndex,
+                    SwarmLossName(eLoss), (int)nLibraryId, dSeconds, (int)State(),
+                    std::chrono::duration<double>(Clock::now() - m_StateSince).count());
         }
-        // The soak run wants to find the cause, so each end says when and where it happened.
-        const double dSeconds = std::chrono::duration<double>(Clock::now() - m_Origin).count();
-        fprintf(stderr, "bot %d: %s (library id %d) at %.1f s in state %d after %.1f s there\n", m_nIndex,
-                SwarmLossName(eLoss), (int)nLibraryId, dSeconds, (int)State(),
-                std::chrono::duration<double>(Clock::now() - m_StateSince).count());
-        m_nCloseDelayMs = m_Config.nRejoinDelayMs;
+        return true;
+    }
+
+    // An end the bot did not choose: counted once; the bot starts again later when asked to, else it
+    // stays lost as the relay benchmark expects.
+    void Lose(ESwarmLoss eLoss, i32 nLibraryId = -1)
+    {
+        if (!CountLoss(eLoss, nLibraryId))
+            return;
+        if (m_Config.bRejoinAfterLoss)
+            m_nCloseDelayMs = m_Config.nRejoinDelayMs;
+        else
+            SetState(LOST);
     }
 
     void CloseAndWait(Clock::time_point now, int nDelayMs)
@@ -334,12 +344,9 @@ private:
             m_pNetwork->RegisterHandler(nId, OnMessage);
         const std::string strLocal = LocalHost(m_nIndex);
         const bool bStarted = m_pNetwork->StartClient("127.0.0.1", m_wPort, "", strLocal.c_str());
-        SetState(bStarted ? CONNECTING : LOST);
-        if (!bStarted && m_Config.bRejoinAfterLoss)
-        {
-            Bump(m_qwLosses[LOSS_CONNECT_FAILED]);
-            m_nCloseDelayMs = m_Config.nRejoinDelayMs;
-        }
+        SetState(CONNECTING);
+        if (!bStarted)
+            Lose(LOSS_CONNECT_FAILED);
     }
 
     void Send(ClientMsg eId, const std::vector<u8>& payload)
@@ -486,12 +493,12 @@ private:
     // Refused: the relay benchmark's bot is lost; the soak's walks instead.
     void EntryDenied()
     {
-        Lose(LOSS_ENTRY_DENIED);
+        if (!CountLoss(LOSS_ENTRY_DENIED, -1))
+            return;
         if (m_Config.bRejoinAfterLoss)
-        {
-            m_nCloseDelayMs = -1;
             StartSyncing();
-        }
+        else
+            SetState(LOST);
     }
 
     void StartSyncing()

@@ -75,8 +75,13 @@ struct SSwarmTally
     u64 qwVehicleEntries = 0;  // entries the server let through
     u64 qwLosses[LOSS_KINDS] = {};
     u64 qwLongestRejoinMs = 0; // from a leave to the next accepted join, the longest of any bot
-    /// The losses of the kinds from nFirst to nLast.
-    u64 LossCount(int nFirst = 0, int nLast = LOSS_KINDS - 1) const
+    /// The connections lost: disconnects and kicks the bots did not ask for.
+    u64 Disconnects() const { return LossCount(0, LOSS_LAST_DISCONNECT); }
+    /// Connections, joins and entries refused, and steps that did not end.
+    u64 Refusals() const { return LossCount(LOSS_LAST_DISCONNECT + 1, LOSS_KINDS - 1); }
+
+private:
+    u64 LossCount(int nFirst, int nLast) const
     {
         u64 qwTotal = 0;
         for (int i = nFirst; i <= nLast && i < LOSS_KINDS; ++i)

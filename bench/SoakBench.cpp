@@ -90,14 +90,11 @@ ServerOptions MakeServer(const SSoakSetup& setup, const SSwarmConfig& config)
 
 std::string LastTally(const CServerProcess& server)
 {
-    const std::vector<std::string> lines = server.Lines();
-    for (auto it = lines.rbegin(); it != lines.rend(); ++it)
-    {
-        const size_t nAt = it->find(TALLY_LINE);
-        if (nAt != std::string::npos)
-            return it->substr(nAt + strlen(TALLY_LINE));
-    }
-    return "";
+    const std::vector<std::string> tallies = LinesWith(server.Lines(), TALLY_LINE);
+    if (tallies.empty())
+        return "";
+    const std::string& strLast = tallies.back();
+    return strLast.substr(strLast.find(TALLY_LINE) + strlen(TALLY_LINE));
 }
 
 double Mib(long nKib)
@@ -105,15 +102,6 @@ double Mib(long nKib)
     return nKib < 0 ? -1.0 : (double)nKib / 1024.0;
 }
 
-u64 Disconnects(const SSwarmTally& t)
-{
-    return t.LossCount(0, LOSS_LAST_DISCONNECT);
-}
-
-u64 Refusals(const SSwarmTally& t)
-{
-    return t.LossCount(LOSS_LAST_DISCONNECT + 1, LOSS_KINDS - 1);
-}
 
 void PrintHeader()
 {
@@ -129,8 +117,8 @@ void PrintRow(const SSample& s)
            (unsigned long long)s.tally.qwJoins, (unsigned long long)s.tally.qwLeaves,
            (unsigned long long)s.tally.qwDeaths, (unsigned long long)s.tally.qwChatsSent,
            (unsigned long long)s.tally.qwClaims, (unsigned long long)s.tally.qwPickupRefreshes,
-           (unsigned long long)s.tally.qwVehicleEntries, (unsigned long long)Disconnects(s.tally),
-           (unsigned long long)Refusals(s.tally));
+           (unsigned long long)s.tally.qwVehicleEntries, (unsigned long long)s.tally.Disconnects(),
+           (unsigned long long)s.tally.Refusals());
     fflush(stdout);
 }
 
@@ -178,9 +166,9 @@ void PrintTally(const SSwarmTally& t, double dSeconds, double dRejoinDelaySecond
     printf("   the longest time from a leave to the next accepted join: %.1f s (the bots wait %.1f s)\n",
            (double)t.qwLongestRejoinMs / 1000.0, dRejoinDelaySeconds);
     printf("   unexpected disconnects (a bot disconnected or kicked without leaving): %llu\n",
-           (unsigned long long)Disconnects(t));
+           (unsigned long long)t.Disconnects());
     printf("   refusals and stuck steps (a connection, join or entry refused; a step that did not end): %llu\n",
-           (unsigned long long)Refusals(t));
+           (unsigned long long)t.Refusals());
     for (int i = 0; i < LOSS_KINDS; ++i)
         if (t.qwLosses[i] > 0)
             printf("     %-36s %llu\n", SwarmLossName(i), (unsigned long long)t.qwLosses[i]);
@@ -279,5 +267,5 @@ int main(int argc, char** argv)
     PrintMemoryVerdict(samples);
     if (!bUp)
         printf("   the server's last output:\n%s\n", server.Output().c_str());
-    return bUp && bStopped && !samples.empty() && Disconnects(samples.back().tally) == 0 ? 0 : 1;
+    return bUp && bStopped && !samples.empty() && samples.back().tally.Disconnects() == 0 ? 0 : 1;
 }

@@ -1,16 +1,10 @@
 /* The soak run's plugin: objects, pickups that come back a while after each pick, and checkpoints
  * lying where the bots move, some objects moving to and fro (BenchDisc.h); and a tally of what the
  * server told it (picks, joins, leaves by reason, spawns, deaths, vehicle entries), logged every 10 s.
- * Its settings come from "soakworld.cfg" in the server's working folder, "key value" lines (BenchDisc.h
- * reads all but respawn_ms):
- *   objects N        objects to create at start-up (default 0)
- *   pickups N        pickups (default 0); each third gives money, health or a weapon when picked
+ * Its settings come from "soakworld.cfg" in the server's working folder: the "key value" lines
+ * BenchDisc.h reads, and one of its own:
  *   respawn_ms MS    how long a picked pickup stays hidden (default 5000)
- *   checkpoints N    checkpoints for everybody (default 0)
- *   moving N         of the objects, the first N move (default 0)
- *   move_ms MS       how long each move takes (default 4000)
- *   centre X Y Z     the middle of the disc they are spread over
- *   radius R         the disc's radius
+ * Each third pickup gives money, health or a weapon when picked.
  * It logs "[soakworld] created O P C" after the start-up and
  * "[soakworld] tally picks P connects C disconnects T Q K X H spawns S deaths D entries E" (the
  * disconnects by reason: timed out, quit, kicked or banned, crashed, cheating). */

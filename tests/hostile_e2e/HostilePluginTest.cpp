@@ -63,6 +63,20 @@ bool JoinAndSpawn(CTestClient& client, u16 wPort, const char* szName, int nWaitM
     return Join(client, wPort, szName) && SpawnWithFirstClass(client, nWaitMs);
 }
 
+/// The server still relays first's chat to second and answers second's scoreboard request, and both
+/// are still connected.
+void ExpectStillServing(CTestClient& first, CTestClient& second)
+{
+    const int nLines = second.Count(ID_CHAT_LINE);
+    const int nBoards = second.Count(ID_SCOREBOARD);
+    first.SendMessage(ID_CHAT, SizedText("still here"));
+    EXPECT_TRUE(PollUntil(WAIT_MS, [&] { return second.Count(ID_CHAT_LINE) > nLines; }, {&first, &second}));
+    second.SendMessage(ID_SCOREBOARD_REQUEST);
+    EXPECT_TRUE(PollUntil(WAIT_MS, [&] { return second.Count(ID_SCOREBOARD) > nBoards; }, {&first, &second}));
+    EXPECT_TRUE(first.IsConnected());
+    EXPECT_TRUE(second.IsConnected());
+}
+
 /// Everything a player does with the plugin's entities: walks among them, enters and drives the
 /// vehicles, claims the pickup, shoots and touches the object, reports the checkpoint, chats and
 /// runs a command. Ids and keys around the plugin's own, as the plugin may have deleted them.
@@ -123,17 +137,13 @@ TEST(HostilePlugin, EveryFunctionWithBadArgumentsLeavesTheServerServing)
     PumpAll({&first, &second}, 20);
     for (CTestClient* pClient : {&first, &second})
         pClient->SendMessage(ID_ON_FOOT_SYNC, OnFootPayload(SPAWN_POSITION), UNRELIABLE_SEQUENCED);
-    first.SendMessage(ID_CHAT, SizedText("hello"));
-    ASSERT_TRUE(PollUntil(WAIT_MS, [&] { return second.Count(ID_CHAT_LINE) > 0; }, {&first, &second}));
-    second.SendMessage(ID_SCOREBOARD_REQUEST);
-    ASSERT_TRUE(PollUntil(WAIT_MS, [&] { return second.Count(ID_SCOREBOARD) > 0; }, {&first, &second}));
-    EXPECT_TRUE(first.IsConnected());
-    EXPECT_TRUE(second.IsConnected());
+    ExpectStillServing(first, second);
 
     EXPECT_EQ(CheckServerHealth(server, nStartKib, PLUGIN_GROWTH_KIB), "");
     ASSERT_TRUE(server.Stop());
     EXPECT_EQ(server.ExitStatus(), 0);
 }
+
 TEST(HostilePlugin, CallbacksThatDeleteTheirEntityOrKickTheirPlayerLeaveTheServerServing)
 {
     CServerProcess server;
@@ -173,13 +183,7 @@ TEST(HostilePlugin, CallbacksThatDeleteTheirEntityOrKickTheirPlayerLeaveTheServe
         ASSERT_FALSE(server.WaitForExit(0)) << trap.szName << "\n" << server.Output();
     }
 
-    int nLines = second.Count(ID_CHAT_LINE);
-    first.SendMessage(ID_CHAT, SizedText("still here"));
-    ASSERT_TRUE(PollUntil(WAIT_MS, [&] { return second.Count(ID_CHAT_LINE) > nLines; }, {&first, &second}));
-    second.SendMessage(ID_SCOREBOARD_REQUEST);
-    ASSERT_TRUE(PollUntil(WAIT_MS, [&] { return second.Count(ID_SCOREBOARD) > 0; }, {&first, &second}));
-    EXPECT_TRUE(first.IsConnected());
-    EXPECT_TRUE(second.IsConnected());
+    ExpectStillServing(first, second);
 
     // The traps did go off, so the survival means something.
     for (const char* szLine :

@@ -328,9 +328,9 @@ static void RestoreSettings(int32_t nMaxPlayers)
         s_pFuncs->SetServerOption(s_anIds[k], s_abOption[k]);
 }
 
-/* Makes one entity of each kind, and deletes it when asked, so the sweep also names freed ids;
- * KIND_COUNT ids. */
-static int MakeIds(int32_t* pnIds, int bDelete)
+/* Makes one entity of each kind into pnIds (KIND_COUNT ids), and deletes it when asked, so the sweep
+ * also names freed ids. */
+static void MakeIds(int32_t* pnIds, int bDelete)
 {
     const float x = TEST_SPAWN_X, y = TEST_SPAWN_Y, z = TEST_SPAWN_Z;
     pnIds[0] = s_pFuncs->CreateVehicle(130, 1, x, y, z, 0.0f, 1, 1);
@@ -346,7 +346,6 @@ static int MakeIds(int32_t* pnIds, int bDelete)
         s_pFuncs->DeleteCheckpoint(pnIds[3]);
         s_pFuncs->DeleteMarker(pnIds[4]);
     }
-    return KIND_COUNT;
 }
 
 static void Sweep(void)
@@ -357,7 +356,8 @@ static void Sweep(void)
     unsigned nIds = 0;
     for (; nIds < ID_COUNT; ++nIds)
         anIds[nIds] = s_anIds[nIds];
-    nIds += (unsigned)MakeIds(anIds + nIds, 1);
+    MakeIds(anIds + nIds, 1);
+    nIds += KIND_COUNT;
     int32_t nMaxPlayers;
     SaveSettings(&nMaxPlayers);
     unsigned nSweeps = 0;
