@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <new>
+#include <vector>
 
 namespace
 {
@@ -266,9 +267,21 @@ BENCHMARK(BM_EntityPasses)
     ->Args({3000, 300, 2000, 200})
     ->Args({3000, 3000, 2000, 2000});
 
+/// Reads a buffer larger than the caches, so the next update finds the entities where a server frame
+/// finds them: in memory, after a frame of sends and syncs.
+void EvictCaches()
+{
+    static std::vector<u8> s_Buffer(64u << 20, 1);
+    u32 nSum = 0;
+    for (size_t i = 0; i < s_Buffer.size(); i += 64)
+        nSum += s_Buffer[i];
+    benchmark::DoNotOptimize(nSum);
+}
+
 /// One player's streamer update with 100 players over the circle and the pools full around them, so
 /// each player has all 3000 objects (300 moving), 2000 pickups and 2000 checkpoints streamed in: the
 /// frame's cycle step at its dearest, with nothing to stream in or out. The players take turns.
+/// Argument: 1 to start each update with cold caches.
 void BM_UpdatePlayerFullPools(benchmark::State& state)
 {
     CEntityScene scene(3000, 300, 2000, 0);
@@ -277,13 +290,19 @@ void BM_UpdatePlayerFullPools(benchmark::State& state)
     u32 nSlot = 0;
     for (auto _ : state)
     {
+        if (state.range(0))
+        {
+            state.PauseTiming();
+            EvictCaches();
+            state.ResumeTiming();
+        }
         scene.UpdatePlayer(nSlot);
         nSlot = (nSlot + 1) % 100;
     }
     state.counters["allocs"] = benchmark::Counter((double)g_qwAllocations);
     state.counters["streamed"] = benchmark::Counter((double)scene.CountStreamed(0));
 }
-BENCHMARK(BM_UpdatePlayerFullPools)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_UpdatePlayerFullPools)->ArgName("cold")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 } // namespace
 
 BENCHMARK_MAIN();

@@ -1,57 +1,22 @@
-// The streamer's bookkeeping: per-viewer bit rows and the circular lists that let a walk visit only what
-// is streamed, with their nodes recycled through one pool.
+// The streamer's bookkeeping: per-viewer bit rows and the lists that let a walk visit only what is
+// streamed.
 #pragma once
 
 #include "platform/Types.h"
 
+#include <cstring>
 #include <memory>
-#include <vector>
 
 constexpr u32 STREAM_VIEWER_ROWS = 100;
-constexpr i32 STREAM_NODE_NO_ID = -1;
-
-/// One entry of a stream list; a head and a free node hold no id.
-struct CStreamListNode
-{
-    i32 m_nId = STREAM_NODE_NO_ID;
-    CStreamListNode* m_pPrev = nullptr;
-    CStreamListNode* m_pNext = nullptr;
-
-    void InitHead()
-    {
-        m_nId = STREAM_NODE_NO_ID;
-        m_pPrev = this;
-        m_pNext = this;
-    }
-};
-
-/// Nodes for every list of one streamer. Blocks of 500 are allocated when the free list runs dry and
-/// kept for the pool's life, so steady streaming allocates nothing. The last freed node is taken first.
-class CStreamNodePool
-{
-public:
-    CStreamNodePool();
-    CStreamNodePool(const CStreamNodePool&) = delete;
-    CStreamNodePool& operator=(const CStreamNodePool&) = delete;
-
-    /// A node holding the id, in no list.
-    CStreamListNode* Alloc(i32 nId);
-    /// Back on the free list; the node must be in no list.
-    void Free(CStreamListNode* pNode);
-    /// How many nodes were ever allocated (whole blocks).
-    u32 GetCapacity() const { return (u32)m_Blocks.size() * BLOCK_NODES; }
-
-    static constexpr u32 BLOCK_NODES = 500;
-
-private:
-    CStreamListNode m_FreeHead;
-    std::vector<std::unique_ptr<CStreamListNode[]>> m_Blocks;
-};
+// The most ids a kind can have: list entries are 16 bits.
+constexpr i32 STREAM_ID_LIMIT_MAX = 65536;
 
 /// The stream state of one kind for the 100 viewer slots: the streamed bits [viewer][id], a list per
 /// owner and its node-present bits [owner][node id]. For most kinds the owner is the viewer and the node
 /// id the entity; for players it is transposed: the list of player P holds the slots of its viewers,
 /// which lets the relay walk only the players that see P.
+/// A list is an array of node ids in the order they were filed, sized at Init for every id, so a walk
+/// reads one run of memory and streaming never allocates. Walks go newest first.
 class CStreamKind
 {
 public:
@@ -59,8 +24,9 @@ public:
     CStreamKind(const CStreamKind&) = delete;
     CStreamKind& operator=(const CStreamKind&) = delete;
 
-    /// Once, before use: ids 0 to nIdLimit - 1; the pool must outlive the kind.
-    void Init(i32 nIdLimit, bool bTransposed, CStreamNodePool* pNodes);
+    /// Once, before use: ids 0 to nIdLimit - 1 (at most STREAM_ID_LIMIT_MAX; beyond it the kind takes
+    /// no id).
+    void Init(i32 nIdLimit, bool bTransposed);
 
     bool IsValid(u32 nViewer, i32 nId) const { return nViewer < STREAM_VIEWER_ROWS && nId >= 0 && nId < m_nIdLimit; }
     /// The streamed bit; false for a slot or id out of range.
@@ -73,10 +39,9 @@ public:
     /// After the stream-out message: clears the bit; the node stays until the next purge.
     void ClearStreamed(u32 nViewer, i32 nId);
 
-    /// The owner's list is walked newest first; nodes whose bit is clear or whose entity is gone
-    /// (fnExists(node id) false) are dropped, their bits cleared. With anIds (room for GetIdLimit entries)
-    /// the ids of the nodes kept go there in the walk's order, as a Snapshot after it would give them;
-    /// the count.
+    /// Nodes whose bit is clear or whose entity is gone (fnExists(node id) false) are dropped, their
+    /// bits cleared; the others keep their order. With anIds (room for GetIdLimit entries) the ids kept
+    /// go there newest first, as a Snapshot after it would give them. The count kept.
     template <class Exists>
     u32 Purge(u32 nOwner, Exists&& fnExists, i32* anIds = nullptr);
     /// The node ids of the owner's list, newest first, into anIds (room for GetIdLimit entries); the count.
@@ -91,12 +56,14 @@ public:
 private:
     u32* StreamedRow(u32 nViewer) const { return &m_pStreamed[nViewer * m_nWords]; }
     u32* PresentRow(u32 nOwner) const { return &m_pPresent[nOwner * m_nWords]; }
+    u16* ListRow(u32 nOwner) const { return &m_pLists[(size_t)nOwner * (u32)m_nIdLimit]; }
     /// The streamed bit of a node of the owner's list.
     bool IsNodeStreamed(u32 nOwner, i32 nNodeId) const
     {
         return m_bTransposed ? IsStreamed((u32)nNodeId, (i32)nOwner) : IsStreamed(nOwner, nNodeId);
     }
-    void DropNode(u32 nOwner, CStreamListNode* pNode);
+    /// Clears the node-present bit and the streamed bit of a node leaving the owner's list.
+    void DropNode(u32 nOwner, i32 nNodeId);
 
     static bool TestBit(const u32* pRow, u32 n) { return (pRow[n >> 5] >> (n & 31)) & 1u; }
     static void SetBit(u32* pRow, u32 n) { pRow[n >> 5] |= 1u << (n & 31); }
@@ -105,28 +72,39 @@ private:
     i32 m_nIdLimit = 0;
     u32 m_nWords = 0;
     bool m_bTransposed = false;
-    CStreamNodePool* m_pNodes = nullptr;
     std::unique_ptr<u32[]> m_pStreamed;
     std::unique_ptr<u32[]> m_pPresent;
-    CStreamListNode m_Lists[STREAM_VIEWER_ROWS];
+    // STREAM_VIEWER_ROWS rows of m_nIdLimit node ids, oldest first; left unwritten until filled, so
+    // only the rows in use take memory.
+    std::unique_ptr<u16[]> m_pLists;
+    u32 m_anCounts[STREAM_VIEWER_ROWS] = {};
 };
 
 template <class Exists>
 u32 CStreamKind::Purge(u32 nOwner, Exists&& fnExists, i32* anIds)
 {
-    if (nOwner >= STREAM_VIEWER_ROWS || !m_pNodes)
+    if (nOwner >= STREAM_VIEWER_ROWS || !m_pLists)
         return 0;
-    u32 nCount = 0;
-    CStreamListNode* pHead = &m_Lists[nOwner];
-    CStreamListNode* pNode = pHead->m_pPrev;
-    while (pNode != pHead)
+    // Newest first, the ones kept moved up against the newest end; in the usual case nothing is dropped
+    // and each stays where it is.
+    u16* pwList = ListRow(nOwner);
+    const u32 nCount = m_anCounts[nOwner];
+    u32 nFirstKept = nCount;
+    for (u32 i = nCount; i-- > 0;)
     {
-        CStreamListNode* pPrev = pNode->m_pPrev;
-        if (!fnExists(pNode->m_nId) || !IsNodeStreamed(nOwner, pNode->m_nId))
-            DropNode(nOwner, pNode);
-        else if (anIds && nCount < (u32)m_nIdLimit)
-            anIds[nCount++] = pNode->m_nId;
-        pNode = pPrev;
+        const i32 nNodeId = pwList[i];
+        if (!fnExists(nNodeId) || !IsNodeStreamed(nOwner, nNodeId))
+        {
+            DropNode(nOwner, nNodeId);
+            continue;
+        }
+        pwList[--nFirstKept] = (u16)nNodeId;
+        if (anIds)
+            anIds[nCount - 1 - nFirstKept] = nNodeId;
     }
-    return nCount;
+    const u32 nKept = nCount - nFirstKept;
+    if (nFirstKept > 0)
+        memmove(pwList, pwList + nFirstKept, nKept * sizeof(u16));
+    m_anCounts[nOwner] = nKept;
+    return nKept;
 }

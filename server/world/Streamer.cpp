@@ -15,7 +15,7 @@ CStreamer::CStreamer(u32 dwPlayerCycleInterval, u32 dwVehicleCycleInterval)
     {
         m_Grids[i].Init(GRID_DEFAULT_MIN_X, GRID_DEFAULT_MIN_Y, GRID_DEFAULT_MAX_X, GRID_DEFAULT_MAX_Y,
                         STREAMER_GRID_CELLS_PER_SIDE, STREAMER_GRID_CELLS_PER_SIDE);
-        m_Kinds[i].Init(GetStreamKindRule(i).nIdLimit, i == STREAMER_GRID_PLAYERS, &m_Nodes);
+        m_Kinds[i].Init(GetStreamKindRule(i).nIdLimit, i == STREAMER_GRID_PLAYERS);
     }
 }
 

@@ -161,7 +161,6 @@ public:
     void PurgeCheckpoints(CPlayer* pPlayer);
     /// The nodes in the player's list of the kind, purged or not (tests and benchmarks).
     u32 CountListNodes(u32 nKind, const CPlayer* pPlayer) const;
-    const CStreamNodePool& GetNodePool() const { return m_Nodes; }
 
 private:
     friend class CStreamedEntityGuard;
@@ -197,7 +196,6 @@ private:
     void StreamOutListNotNearTarget(u32 nKind, CPlayer* pPlayer);
     void StreamOutAndDropList(u32 nKind, CPlayer* pPlayer);
 
-    CStreamNodePool m_Nodes;
     CStreamKind m_Kinds[STREAMER_GRID_COUNT];
     u32 m_dwPlayerCycleStart = 0;
     u32 m_dwVehicleCycleStart = 0;

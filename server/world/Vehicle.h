@@ -168,7 +168,7 @@ public:
     bool IsUnoccupiedSyncSeen() const { return m_bUnoccupiedSyncSeen != 0; }
 
     // Doors and seats: written by the player's entry and exit (PlayerVehicleEntry.cpp).
-    u8 GetDoorState(u32 nDoor) const { return nDoor < VEHICLE_DOORS ? m_byDoorState[nDoor] : DOOR_FREE; }
+    u8 GetDoorState(u32 nDoor) const { return nDoor < VEHICLE_DOORS ? m_byDoorState[nDoor] : (u8)DOOR_FREE; }
     u8 GetDoorPlayer(u32 nDoor) const { return nDoor < VEHICLE_DOORS ? m_byDoorPlayer[nDoor] : VEHICLE_NO_SLOT; }
     void SetDoor(u32 nDoor, u8 byState, u8 bySlot);
     u8 GetDriverSlot() const override { return m_byDriverSlot; }
@@ -178,7 +178,7 @@ public:
     {
         return nSeat < VEHICLE_PASSENGER_SEATS ? m_bySeatPlayer[nSeat] : VEHICLE_NO_SLOT;
     }
-    u8 GetSeatState(u32 nSeat) const { return nSeat < VEHICLE_PASSENGER_SEATS ? m_bySeatState[nSeat] : SEAT_FREE; }
+    u8 GetSeatState(u32 nSeat) const { return nSeat < VEHICLE_PASSENGER_SEATS ? m_bySeatState[nSeat] : (u8)SEAT_FREE; }
     void SetSeat(u32 nSeat, u8 byState, u8 bySlot);
     /// Occupant n of the nine (0 the driver, 1 to 8 passenger seats 0 to 7), or 255.
     u8 GetOccupantSlot(u32 nOccupant) const;

@@ -1,6 +1,7 @@
 // The stream lists: one node per viewer and entity however often it goes out and in, walks that report
 // each viewer once and survive removals, and stream-outs that go out once per stream-in.
 #include "StreamerFixture.h"
+#include "world/StreamerRules.h"
 
 #include <algorithm>
 
@@ -100,23 +101,61 @@ TEST_F(StreamerLists, ViewersDeletedDuringThePlayerWalkAreNotReported)
     EXPECT_EQ(ViewersOf(pPlayer), std::vector<i32>{4});
 }
 
-TEST_F(StreamerLists, NodesAreRecycledInsteadOfAllocated)
+TEST_F(StreamerLists, ListsHoldEveryIdOfTheirKindOnceWhateverTheRounds)
 {
     CPlayer* pViewer = AddPlayer(0, ORIGIN);
+    CPlayer* pNext = AddPlayer(1, ORIGIN);
+    const i32 nObjects = GetStreamKindRule(STREAMER_GRID_OBJECTS).nIdLimit;
     std::vector<CFakeObject*> objects;
-    for (i32 nId = 0; nId < 600; ++nId)
+    for (i32 nId = 0; nId < nObjects; ++nId)
         objects.push_back(AddObject(nId, ORIGIN));
-    for (int nRound = 0; nRound < 5; ++nRound)
+    Streamer().StreamInObject(pNext, objects[5]);
+    for (int nRound = 0; nRound < 3; ++nRound)
     {
         for (CFakeObject* pObject : objects)
+        {
             Streamer().StreamInObject(pViewer, pObject);
+            Streamer().StreamInObject(pViewer, pObject);
+        }
+        EXPECT_EQ(Streamer().CountListNodes(STREAMER_GRID_OBJECTS, pViewer), (u32)nObjects);
         for (CFakeObject* pObject : objects)
             Streamer().StreamOutObject(pViewer, pObject);
         Streamer().PurgeObjects(pViewer);
         EXPECT_EQ(Streamer().CountListNodes(STREAMER_GRID_OBJECTS, pViewer), 0u);
     }
-    // 600 nodes at most at once: two blocks of 500, whatever the number of rounds.
-    EXPECT_EQ(Streamer().GetNodePool().GetCapacity(), 1000u);
+    // A full list stays within its own viewer's.
+    EXPECT_EQ(Streamer().CountListNodes(STREAMER_GRID_OBJECTS, pNext), 1u);
+    EXPECT_TRUE(Streamer().IsObjectStreamedIn(pNext, 5));
+}
+
+TEST_F(StreamerLists, APurgeKeepsTheOrderOfWhatStaysAndWhatComesBackIsNewest)
+{
+    CPlayer* pPlayer = AddPlayer(0, ORIGIN);
+    std::vector<CPlayer*> viewers(STREAMER_PLAYER_SLOTS, nullptr);
+    for (i32 nSlot = STREAMER_PLAYER_SLOTS - 1; nSlot >= 1; --nSlot)
+    {
+        viewers[nSlot] = AddPlayer((u32)nSlot, ORIGIN);
+        Streamer().StreamInPlayer(viewers[nSlot], pPlayer);
+    }
+    // Filed from slot 99 down, so newest first is slot 1 up; every third goes out.
+    std::vector<i32> kept;
+    std::vector<i32> back;
+    for (i32 nSlot = 1; nSlot < STREAMER_PLAYER_SLOTS; ++nSlot)
+    {
+        if (nSlot % 3 != 0)
+        {
+            kept.push_back(nSlot);
+            continue;
+        }
+        Streamer().StreamOutPlayer(viewers[nSlot], pPlayer);
+        back.insert(back.begin(), nSlot);
+    }
+    EXPECT_EQ(ViewersOf(pPlayer), kept);
+    EXPECT_EQ(Streamer().CountListNodes(STREAMER_GRID_PLAYERS, pPlayer), (u32)kept.size());
+    for (i32 nSlot = 3; nSlot < STREAMER_PLAYER_SLOTS; nSlot += 3)
+        Streamer().StreamInPlayer(viewers[nSlot], pPlayer);
+    back.insert(back.end(), kept.begin(), kept.end());
+    EXPECT_EQ(ViewersOf(pPlayer), back);
 }
 
 TEST_F(StreamerLists, EachStreamInGetsOneStreamOutWhenThePlayerDespawnsOrLeaves)
