@@ -135,7 +135,9 @@ TEST_F(ObjectRecord, APluginDeletingTheObjectInsideItsCreationNoticeLeavesItGone
 {
     m_Host.m_fnOnPoolChange = [&](i32 nId, u8 bDeleted) {
         if (!bDeleted)
+        {
             EXPECT_TRUE(Objects().Delete(nId));
+        }
     };
     EXPECT_EQ(CreateNear(), 0);
     EXPECT_EQ(Objects().Get(0), nullptr);

@@ -60,9 +60,13 @@ TEST_F(ObjectShownLate, AnObjectShownDuringItsMotionCarriesEachMotionUnderWay)
         ExpectReceived(got[NEAR], expected, "near");
         // A motion that is over has landed on its target.
         if (c.nMoveMs && !(c.byMotion & MOVING))
+        {
             EXPECT_TRUE(SameVector(pObject->GetPosition(), target));
+        }
         if (c.nRotateMs && !(c.byMotion & ROTATING))
+        {
             EXPECT_EQ(QuaternionBytes(pObject->GetRotation()), QuaternionBytes(turn));
+        }
         ASSERT_TRUE(Objects().Delete(0));
         Collect();
     }

@@ -136,7 +136,7 @@ void ExpectReadBack(bool (*pfnRead)(CMessageReader&, T&), const T& record)
     EXPECT_EQ(memcmp(&read, &record, sizeof(T)), 0);
 
     alignas(4) T untouched;
-    memset(&untouched, 0xA5, sizeof(T));
+    memset(static_cast<void*>(&untouched), 0xA5, sizeof(T)); // a byte pattern, padding included
     alignas(4) T copy = untouched;
     CMessageReader shortOne(bytes.data(), (u32)bytes.size() - 1);
     EXPECT_FALSE(pfnRead(shortOne, copy));

@@ -53,7 +53,9 @@ TEST_F(UnoccupiedSyncE2E, TheNearestViewerSyncsItAndOnlyItsCurrentRecordsMoveThe
     u16 wRelayedId = 0;
     for (const NetMessage& message : m_B.Messages())
         if (message.nId == 151)
+        {
             ASSERT_TRUE(DecodeUnoccupied(message, wRelayedId, relayed));
+        }
     VehicleSyncData expected = record;
     expected.bWatchdog = 0;
     expected.fSyncAngleHorizontal = 0.0f;
@@ -114,7 +116,9 @@ TEST_F(DriverSyncE2E, ADriversSyncReachesTheOtherInTheRelayLayoutAndTheGettersFo
     VehicleSyncData relayedVehicle{};
     for (const NetMessage& message : m_B.Messages())
         if (message.nId == 149)
+        {
             ASSERT_TRUE(DecodeDriver(message, bySlot, relayedDriver, relayedVehicle));
+        }
     EXPECT_EQ(bySlot, m_bySlotA);
     EXPECT_EQ(relayedDriver.wGameKeys, 0x0010);
     EXPECT_EQ(relayedDriver.wVehicleId, 1);
@@ -158,7 +162,9 @@ TEST_F(DriverSyncE2E, OnlyTheDriversWreckReportWrecksTheVehicleAndItRespawnsWith
     for (CTestClient* pClient : {&m_A, &m_B})
         for (const NetMessage& message : pClient->Messages())
             if (message.nId == 249)
+            {
                 EXPECT_EQ(message.payload, U16Bytes(1));
+            }
 
     // Not before the delay, then out and in again with count 1 and no wreck bit.
     PumpBoth(3000);
