@@ -249,6 +249,7 @@ void CNetwork::Process()
         return;
     for (RakNet::Packet* pPacket = m_pPeer->Receive(); pPacket; pPacket = m_pPeer->Receive())
     {
+        m_Burst.OnMessage();
         HandlePacket(pPacket);
         m_pPeer->DeallocatePacket(pPacket);
     }
@@ -257,7 +258,7 @@ void CNetwork::Process()
 
 void CNetwork::ReleaseMemoryAfterBurst(u32 dwNow)
 {
-    if (m_bIsServer && m_SendBurst.IsReleaseDue(dwNow))
+    if (m_bIsServer && m_Burst.IsReleaseDue(dwNow))
         PlatformReleaseFreeHeap();
 }
 
@@ -473,7 +474,7 @@ void CNetwork::SendBytes(const u8* pData, u32 nLength, PacketPriority ePriority,
     if (!m_pPeer || !pData || nLength == 0)
         return;
     if (IsReliableMode(eReliability))
-        m_SendBurst.OnReliableSend();
+        m_Burst.OnMessage();
     m_pPeer->Send((const char*)pData, (int)nLength, ePriority, eReliability, (char)nChannel, target, bBroadcast, 0);
 }
 

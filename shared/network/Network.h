@@ -4,7 +4,7 @@
 
 #include "network/ConnectionId.h"
 #include "network/MessageCatalogue.h"
-#include "network/SendBurstWatch.h"
+#include "network/BurstWatch.h"
 #include "platform/Types.h"
 
 #include "BitStream.h"
@@ -85,8 +85,8 @@ public:
     void CallHandler(i32 nHandlerId, i32 nSlot, i32 nMessageId, const u8* pData, u32 nLength);
     /// Receives and dispatches every waiting packet, then raises 256 for each finished transfer.
     void Process();
-    /// Once per frame with the frame tick, server mode: after a burst of reliable sends has passed,
-    /// gives the memory its queues left free back to the operating system.
+    /// Once per frame with the frame tick, server mode: after a burst of reliable sends or of received
+    /// messages has passed, gives the memory its queues left free back to the operating system.
     void ReleaseMemoryAfterBurst(u32 dwNow);
     /// The dispatch rules of the mode. Always true. A slot closing with a notice raises only its
     /// connection events; its other packets are dropped.
@@ -183,7 +183,7 @@ private:
     std::vector<RakNet::SystemAddress> m_DeliveringPushCompletions; // swapped with the queue; reused each frame
     ConnectionRecord m_Connections[NETWORK_SLOT_COUNT];
     u8 m_bClosingWithNotice[NETWORK_SLOT_COUNT];  // a notified close is draining on the slot
-    CSendBurstWatch m_SendBurst;
+    CBurstWatch m_Burst;
 };
 
 /// The one network layer; null while it does not exist.

@@ -1,8 +1,8 @@
-#include "SendBurstWatch.h"
+#include "BurstWatch.h"
 
 #include "util/Timer.h"
 
-bool CSendBurstWatch::IsReleaseDue(u32 dwNow)
+bool CBurstWatch::IsReleaseDue(u32 dwNow)
 {
     if (!m_bStarted)
     {
@@ -12,8 +12,8 @@ bool CSendBurstWatch::IsReleaseDue(u32 dwNow)
     }
     if (!DurationElapsed(dwNow, m_dwIntervalStart, INTERVAL_MS))
         return false;
-    bool bBurst = m_nSends >= BURST_SENDS;
-    m_nSends = 0;
+    bool bBurst = m_nMessages >= BURST_MESSAGES;
+    m_nMessages = 0;
     m_dwIntervalStart = dwNow;
     if (bBurst)
     {

@@ -1,5 +1,5 @@
-// When a burst of reliable sends makes the release of free memory due.
-#include "network/SendBurstWatch.h"
+// When a burst of messages makes the release of free memory due.
+#include "network/BurstWatch.h"
 
 #include <gtest/gtest.h>
 
@@ -7,12 +7,12 @@
 
 namespace
 {
-constexpr u32 INTERVAL = CSendBurstWatch::INTERVAL_MS;
-constexpr u32 BURST = CSendBurstWatch::BURST_SENDS;
+constexpr u32 INTERVAL = CBurstWatch::INTERVAL_MS;
+constexpr u32 BURST = CBurstWatch::BURST_MESSAGES;
 
 struct SStep
 {
-    u32 nSends; // reliable sends before the check
+    u32 nMessages; // messages counted before the check
     u32 dwNow;
     bool bDue;
 };
@@ -28,18 +28,18 @@ void PrintTo(const SCase& c, std::ostream* pOut)
     *pOut << c.szName;
 }
 
-class SendBurstWatchTest : public ::testing::TestWithParam<SCase>
+class BurstWatchTest : public ::testing::TestWithParam<SCase>
 {
 };
 
-TEST_P(SendBurstWatchTest, ReleaseIsDueOnceAfterABurst)
+TEST_P(BurstWatchTest, ReleaseIsDueOnceAfterABurst)
 {
-    CSendBurstWatch watch;
+    CBurstWatch watch;
     const SCase& c = GetParam();
     for (size_t i = 0; i < c.steps.size(); ++i)
     {
-        for (u32 n = 0; n < c.steps[i].nSends; ++n)
-            watch.OnReliableSend();
+        for (u32 n = 0; n < c.steps[i].nMessages; ++n)
+            watch.OnMessage();
         EXPECT_EQ(watch.IsReleaseDue(c.steps[i].dwNow), c.steps[i].bDue) << "step " << i;
     }
 }
@@ -48,9 +48,9 @@ const u32 T0 = 1000;
 const u32 WRAP = 0xFFFFFFFFu - INTERVAL / 2;
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, SendBurstWatchTest,
+    Cases, BurstWatchTest,
     ::testing::Values(
-        SCase{"no sends", {{0, T0, false}, {0, T0 + INTERVAL, false}, {0, T0 + 2 * INTERVAL, false}}},
+        SCase{"no messages", {{0, T0, false}, {0, T0 + INTERVAL, false}, {0, T0 + 2 * INTERVAL, false}}},
         SCase{"burst then quiet",
               {{0, T0, false}, {BURST, T0 + INTERVAL, false}, {10, T0 + 2 * INTERVAL, true},
                {0, T0 + 3 * INTERVAL, false}}},
@@ -58,8 +58,8 @@ INSTANTIATE_TEST_SUITE_P(
               {{0, T0, false}, {BURST, T0 + INTERVAL, false}, {2 * BURST, T0 + 2 * INTERVAL, false},
                {BURST - 1, T0 + 3 * INTERVAL, true}}},
         SCase{"just under a burst", {{0, T0, false}, {BURST - 1, T0 + INTERVAL, false}, {0, T0 + 2 * INTERVAL, false}}},
-        // Sends before the first check start no interval: they are counted into the first one.
-        SCase{"sends before the first check", {{BURST, T0, false}, {0, T0 + INTERVAL, false}, {0, T0 + 2 * INTERVAL, true}}},
+        // Messages before the first check start no interval: they are counted into the first one.
+        SCase{"messages before the first check", {{BURST, T0, false}, {0, T0 + INTERVAL, false}, {0, T0 + 2 * INTERVAL, true}}},
         // Checks inside an interval neither end it nor reset its count.
         SCase{"checks within an interval",
               {{0, T0, false}, {BURST / 2, T0 + INTERVAL - 1, false}, {BURST / 2, T0 + INTERVAL, false},
