@@ -2,6 +2,7 @@
 
 #include "network/FileListCallbacks.h"
 #include "network/TransferList.h"
+#include "platform/Clock.h"
 #include "platform/Heap.h"
 
 #include "FileListTransfer.h"
@@ -247,6 +248,7 @@ void CNetwork::Process()
 {
     if (!m_pPeer)
         return;
+    m_dwProcessTick = PlatformGetTickCount();
     for (RakNet::Packet* pPacket = m_pPeer->Receive(); pPacket; pPacket = m_pPeer->Receive())
     {
         m_Burst.OnMessage();
@@ -267,6 +269,8 @@ void CNetwork::HandlePacket(const RakNet::Packet* pPacket)
     i32 nId = 0;
     const u8* pData = nullptr;
     u32 nLength = 0;
+    if (m_bIsServer && DropsFlood(pPacket))
+        return;
     if (!ParseMessageId(pPacket, &nId, &pData, &nLength))
         return;
     // A client can put any byte behind a time stamp; library events only count as the packet's
@@ -300,6 +304,24 @@ void CNetwork::HandlePacket(const RakNet::Packet* pPacket)
     }
 }
 
+bool CNetwork::DropsFlood(const RakNet::Packet* pPacket)
+{
+    // Every packet of a connection counts, whatever it holds; only the library's own events of the
+    // connection's start and end do not, and they are never dropped.
+    const i32 nSlot = pPacket->systemAddress.systemIndex;
+    if (!IsSlot(nSlot) || pPacket->length == 0 || pPacket->data[0] == ID_NEW_INCOMING_CONNECTION ||
+        IsDisconnectEvent(pPacket->data[0]) || !IsRecordedConnection(nSlot, pPacket))
+        return false;
+    if (m_Flood.IsFlooding(nSlot))
+        return true;
+    if (!m_Flood.OnMessage(nSlot, m_dwProcessTick))
+        return false;
+    // At once and without a notice, so the library stops taking its datagrams; the library reports
+    // the end behind what the connection sent before it, and that is dropped meanwhile.
+    CloseConnection(nSlot, true);
+    return true;
+}
+
 void CNetwork::RecordConnection(i32 nSlot, const RakNet::Packet* pPacket)
 {
     ConnectionRecord& record = m_Connections[nSlot];
@@ -307,6 +329,7 @@ void CNetwork::RecordConnection(i32 nSlot, const RakNet::Packet* pPacket)
     record.m_Address = pPacket->systemAddress;
     record.m_Address.systemIndex = (RakNet::SystemIndex)nSlot;
     record.m_bPushInFlight = 0;
+    m_Flood.Reset(nSlot);
 }
 
 bool CNetwork::IsRecordedConnection(i32 nSlot, const RakNet::Packet* pPacket) const
@@ -323,6 +346,7 @@ void CNetwork::ForgetConnection(i32 nSlot)
     m_Connections[nSlot].m_Guid = RakNet::UNASSIGNED_RAKNET_GUID;
     m_Connections[nSlot].m_Address = RakNet::UNASSIGNED_SYSTEM_ADDRESS;
     m_Connections[nSlot].m_bPushInFlight = 0;
+    m_Flood.Reset(nSlot);
 }
 
 i32 CNetwork::FindPacketSlot(const RakNet::Packet* pPacket, i32 nId)

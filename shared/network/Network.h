@@ -5,6 +5,7 @@
 #include "network/ConnectionId.h"
 #include "network/MessageCatalogue.h"
 #include "network/BurstWatch.h"
+#include "network/FloodGuard.h"
 #include "platform/Types.h"
 
 #include "BitStream.h"
@@ -158,6 +159,8 @@ private:
     void RecordConnection(i32 nSlot, const RakNet::Packet* pPacket);
     bool IsRecordedConnection(i32 nSlot, const RakNet::Packet* pPacket) const;
     void ForgetConnection(i32 nSlot);
+    /// True when the packet's connection floods: the first packet over the bound closes it.
+    bool DropsFlood(const RakNet::Packet* pPacket);
     RakNet::SystemAddress GetLiveAddress(i32 nSlot);
     i32 FindRecordedSlot(const RakNet::SystemAddress& address) const;
     void SendBytes(const u8* pData, u32 nLength, PacketPriority ePriority, PacketReliability eReliability,
@@ -184,6 +187,8 @@ private:
     ConnectionRecord m_Connections[NETWORK_SLOT_COUNT];
     u8 m_bClosingWithNotice[NETWORK_SLOT_COUNT];  // a notified close is draining on the slot
     CBurstWatch m_Burst;
+    CFloodGuard m_Flood;
+    u32 m_dwProcessTick = 0; // the tick of the receive loop under way
 };
 
 /// The one network layer; null while it does not exist.
