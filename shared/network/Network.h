@@ -188,6 +188,7 @@ private:
     u8 m_bClosingWithNotice[NETWORK_SLOT_COUNT];  // a notified close is draining on the slot
     CBurstWatch m_Burst;
     CFloodGuard m_Flood;
+    static_assert(CFloodGuard::SLOTS == NETWORK_SLOT_COUNT, "the flood guard counts every slot");
     u32 m_dwProcessTick = 0; // the tick of the receive loop under way
 };
 

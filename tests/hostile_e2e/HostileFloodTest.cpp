@@ -19,7 +19,8 @@ constexpr int CONNECT_TIMEOUT_MS = 5000;
 constexpr int MESSAGES_PER_DATAGRAM = 300;
 constexpr int FLOOD_MS = 3000;
 constexpr int WARM_UP_DATAGRAMS = 20;
-/// Below the handlers' ids and none of the library's own: the server takes it and drops it.
+/// The first byte of a two-byte id with nothing behind it: none of the library's own, and the
+/// server, which counts it, cannot read an id from it and drops it.
 constexpr u8 UNHANDLED_ID = 140;
 /// Left alone, the flood grew the server by more than 700 MiB a second; now by about 10 MiB.
 constexpr long FLOOD_GROWTH_BOUND_KIB = 64 * 1024;
@@ -47,10 +48,10 @@ bool JoinRaw(CRawConnection& connection, u16 wPort, const std::string& strName)
 std::vector<u8> FloodDatagram(CRawConnection& connection)
 {
     const std::vector<u8> message = connection.Encapsulate({UNHANDLED_ID}, RAW_UNRELIABLE);
-    std::vector<u8> datagram{0x84, 0, 0, 0};
+    std::vector<u8> body;
     for (int i = 0; i < MESSAGES_PER_DATAGRAM; ++i)
-        datagram.insert(datagram.end(), message.begin(), message.end());
-    return datagram;
+        body.insert(body.end(), message.begin(), message.end());
+    return CRawConnection::DataDatagram(body);
 }
 
 /// Flood datagrams for the time; the largest growth of the server's resident memory over
@@ -81,8 +82,9 @@ TEST(HostileFlood, TheFloodersConnectionEndsAndMemoryStaysBounded)
     ASSERT_TRUE(JoinRaw(flooder, server.Port(), "Flooder"));
     ASSERT_TRUE(server.WaitForLine("Player 'Flooder' ID 1 connected.", CONNECT_TIMEOUT_MS));
     // Fewer messages than a flood: the library's pools and the allocator settle.
+    const std::vector<u8> warmUp = FloodDatagram(flooder);
     for (int i = 0; i < WARM_UP_DATAGRAMS; ++i)
-        flooder.SendDatagram(FloodDatagram(flooder));
+        flooder.SendDatagram(warmUp);
     flooder.Pump(2000);
     bystander.Pump();
     const long nBefore = server.ResidentKib();

@@ -211,12 +211,16 @@ std::vector<u8> CRawConnection::Encapsulate(const std::vector<u8>& message, ERaw
     return out;
 }
 
-bool CRawConnection::SendMessage(const std::vector<u8>& message, ERawReliability eReliability)
+std::vector<u8> CRawConnection::DataDatagram(const std::vector<u8>& body)
 {
     std::vector<u8> datagram{DATA_DATAGRAM_HEADER, 0, 0, 0};
-    std::vector<u8> body = Encapsulate(message, eReliability);
     datagram.insert(datagram.end(), body.begin(), body.end());
-    return SendDatagram(datagram);
+    return datagram;
+}
+
+bool CRawConnection::SendMessage(const std::vector<u8>& message, ERawReliability eReliability)
+{
+    return SendDatagram(DataDatagram(Encapsulate(message, eReliability)));
 }
 
 void CRawConnection::Disconnect()

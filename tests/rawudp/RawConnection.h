@@ -53,6 +53,8 @@ public:
     bool SendDatagram(std::vector<u8> datagram);
     /// The message encapsulated with the next reliable and ordering numbers its reliability needs.
     std::vector<u8> Encapsulate(const std::vector<u8>& message, ERawReliability eReliability);
+    /// A data datagram holding the encapsulated messages in the body; SendDatagram numbers it.
+    static std::vector<u8> DataDatagram(const std::vector<u8>& body);
     /// One message in one data datagram.
     bool SendMessage(const std::vector<u8>& message, ERawReliability eReliability = RAW_RELIABLE_ORDERED);
     /// Sends the disconnection notice (21) and waits a moment for it to go out.
