@@ -106,20 +106,33 @@ inline bool PlayersAreSound(CFuzzServer& server)
     return true;
 }
 
+/// The place the streamer noted for the entity is where the entity is; none only while an object moves.
+inline bool PlaceIsNoted(CFuzzServer& server, u32 nKind, IStreamedEntity* pEntity, bool bMoving)
+{
+    const StreamPlace* pPlace = server.Core().GetStreamer()->FindStreamPlace(nKind, pEntity->GetStreamId());
+    if (!pPlace || bMoving)
+        return !pPlace && bMoving;
+    const CVector vec = pEntity->GetStreamPosition();
+    return pPlace->x == vec.x && pPlace->y == vec.y && pPlace->z == vec.z && pPlace->nWorld == pEntity->GetStreamWorld();
+}
+
 /// Every pickup's key names its slot, every pickup and checkpoint lies inside the world box and every
-/// object at a finite place.
+/// object at a finite place, each where the streamer noted it.
 inline bool EntitiesAreSound(CFuzzServer& server)
 {
     bool bSound = true;
     ForEachLive(server.Core().GetPickupPool(), [&](i32 nSlot, CPickup* pPickup) {
         bSound = bSound && pPickup && ((u32)pPickup->GetKey() & PICKUP_KEY_SLOT_MASK) == (u32)nSlot &&
-                 InsideWorldBox(pPickup->GetStreamPosition());
+                 InsideWorldBox(pPickup->GetStreamPosition()) &&
+                 PlaceIsNoted(server, STREAMER_GRID_PICKUPS, pPickup, false);
     });
     ForEachLive(server.Core().GetCheckpointPool(), [&](i32, CCheckpoint* pCheckpoint) {
-        bSound = bSound && pCheckpoint && InsideWorldBox(pCheckpoint->GetStreamPosition());
+        bSound = bSound && pCheckpoint && InsideWorldBox(pCheckpoint->GetStreamPosition()) &&
+                 PlaceIsNoted(server, STREAMER_GRID_CHECKPOINTS, pCheckpoint, false);
     });
     ForEachLive(server.Core().GetObjectPool(), [&](i32, CObject* pObject) {
-        bSound = bSound && pObject && IsFiniteVector(pObject->GetStreamPosition());
+        bSound = bSound && pObject && PlaceIsNoted(server, STREAMER_GRID_OBJECTS, pObject, pObject->IsMoving()) &&
+                 IsFiniteVector(pObject->GetStreamPosition());
     });
     return bSound;
 }

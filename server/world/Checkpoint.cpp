@@ -26,9 +26,12 @@ void ForEachViewer(CCheckpoint* pCheckpoint, StreamerEntityCallback pfnAdapter)
                                                     pCheckpoint);
 }
 
+/// After a change of position or world: the place noted, then every viewer re-evaluated.
 void Reevaluate(CCheckpoint* pCheckpoint)
 {
-    if (CStreamer* pStreamer = StreamerOf(pCheckpoint))
+    CStreamer* pStreamer = StreamerOf(pCheckpoint);
+    NoteFixedStreamPlace(pStreamer, STREAMER_GRID_CHECKPOINTS, *pCheckpoint);
+    if (pStreamer)
         pStreamer->UpdateCheckpoint(pCheckpoint);
 }
 
@@ -63,8 +66,7 @@ CCheckpoint::CCheckpoint(u16 wId, CCheckpointPool* pPool, CPlayer* pOwner, u8 by
     ClampToWorldBox(m_vecPosition);
     if (m_pGrid)
         m_pGrid->Insert(static_cast<IStreamedCheckpoint*>(this), &m_GridLink, m_vecPosition.x, m_vecPosition.y);
-    if (pStreamer)
-        pStreamer->UpdateCheckpoint(this);
+    Reevaluate(this);
 }
 
 CCheckpoint::~CCheckpoint()

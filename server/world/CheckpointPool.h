@@ -32,4 +32,5 @@ public:
     // The streamer's view (IStreamedCheckpointSource).
     IStreamedCheckpoint* GetStreamed(i32 nId) const override { return Get(nId); }
     void ForEachStreamed(void (*pfnVisit)(IStreamedCheckpoint* pEntity, void* pContext), void* pContext) override;
+    i32 CountHeld() const override { return GetLiveCount(); }
 };

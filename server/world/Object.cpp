@@ -50,6 +50,7 @@ CObject::CObject(u16 wId, CObjectPool* pPool, u16 wModel, u16 wWorld, f32 x, f32
     m_pGrid = pStreamer ? pStreamer->GetObjectGrid() : nullptr;
     if (m_pGrid)
         m_pGrid->Insert(static_cast<IStreamedObject*>(this), &m_GridLink, x, y);
+    NoteStreamPlace();
     if (pStreamer)
         pStreamer->UpdateObject(this);
 }
@@ -131,6 +132,7 @@ void CObject::SetWorld(u16 wWorld)
     if (IsMarkedForDelete() || wWorld == m_wWorld)
         return;
     m_wWorld = wWorld;
+    NoteStreamPlace();
     if (CStreamer* pStreamer = GetStreamer())
         pStreamer->UpdateObject(this);
 }

@@ -77,6 +77,8 @@ private:
     // mark while a move or a rotation is in progress.
     void RefileInGrid();
     void UpdatePoolWork();
+    /// Tells the streamer the place after a change of position, world or motion (none while moving).
+    void NoteStreamPlace();
 
 public:
 

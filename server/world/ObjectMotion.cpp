@@ -55,12 +55,26 @@ void CObject::RefileInGrid()
 {
     if (m_pGrid)
         m_pGrid->Move(static_cast<IStreamedObject*>(this), &m_GridLink, m_vecPosition.x, m_vecPosition.y);
+    NoteStreamPlace();
 }
 
 void CObject::UpdatePoolWork()
 {
     if (m_pPool)
         m_pPool->SetHasWork(m_wId, IsMoving() || IsRotating());
+    NoteStreamPlace();
+}
+
+// Every change of the position or of the motion passes the grid or the pool's work list, and comes here.
+void CObject::NoteStreamPlace()
+{
+    CStreamer* pStreamer = GetStreamer();
+    if (!pStreamer)
+        return;
+    if (IsMoving())
+        pStreamer->ForgetStreamPlace(STREAMER_GRID_OBJECTS, m_wId);
+    else
+        pStreamer->NoteStreamPlace(STREAMER_GRID_OBJECTS, m_wId, m_vecPosition, m_wWorld);
 }
 
 const CVector& CObject::GetPosition()

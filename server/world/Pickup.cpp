@@ -19,6 +19,15 @@ CStreamer* StreamerOf(const CPickup* pPickup)
     return pPickup->GetPool() ? pPickup->GetPool()->GetStreamer() : nullptr;
 }
 
+/// After a change of position or world: the place noted, then every viewer re-evaluated.
+void Reevaluate(CPickup* pPickup)
+{
+    CStreamer* pStreamer = StreamerOf(pPickup);
+    NoteFixedStreamPlace(pStreamer, STREAMER_GRID_PICKUPS, *pPickup);
+    if (pStreamer)
+        pStreamer->UpdatePickup(pPickup);
+}
+
 /// Every player that has the pickup streamed in.
 void ForEachHolder(CPickup* pPickup, StreamerEntityCallback pfnAdapter)
 {
@@ -50,8 +59,7 @@ CPickup::CPickup(u16 wSlot, CPickupPool* pPool, i32 nKey, i32 nModel, u16 wWorld
     m_dwPickedAt = 0;
     if (m_pGrid)
         m_pGrid->Insert(static_cast<IStreamedEntity*>(this), &m_GridLink, m_vecPosition.x, m_vecPosition.y);
-    if (pStreamer)
-        pStreamer->UpdatePickup(this);
+    Reevaluate(this);
 }
 
 CPickup::~CPickup()
@@ -98,8 +106,7 @@ void CPickup::SetPosition(f32 x, f32 y, f32 z)
     ClampToWorldBox(m_vecPosition);
     if (m_pGrid)
         m_pGrid->Move(static_cast<IStreamedEntity*>(this), &m_GridLink, m_vecPosition.x, m_vecPosition.y);
-    if (CStreamer* pStreamer = StreamerOf(this))
-        pStreamer->UpdatePickup(this);
+    Reevaluate(this);
     ForEachHolder(this, &SendToViewer<&CPickup::SendPosition>);
 }
 
@@ -108,8 +115,7 @@ void CPickup::SetWorld(u16 wWorld)
     if (IsMarkedForDelete() || wWorld == m_wWorld)
         return;
     m_wWorld = wWorld;
-    if (CStreamer* pStreamer = StreamerOf(this))
-        pStreamer->UpdatePickup(this);
+    Reevaluate(this);
 }
 
 void CPickup::Refresh()

@@ -37,6 +37,7 @@ public:
     // The streamer's view (IStreamedPickupSource).
     IStreamedEntity* GetStreamed(i32 nId) const override { return Get(nId); }
     void ForEachStreamed(void (*pfnVisit)(IStreamedEntity* pEntity, void* pContext), void* pContext) override;
+    i32 CountHeld() const override { return GetLiveCount(); }
 
 private:
     u32 m_dwKeySerials[PICKUP_SLOTS];

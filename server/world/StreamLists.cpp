@@ -11,6 +11,7 @@ void CStreamKind::Init(i32 nIdLimit, bool bTransposed)
     m_pPresent.reset(new u32[STREAM_VIEWER_ROWS * m_nWords]());
     m_pLists.reset(new u16[STREAM_VIEWER_ROWS * (size_t)m_nIdLimit]);
     memset(m_anCounts, 0, sizeof(m_anCounts));
+    memset(m_anStreamed, 0, sizeof(m_anStreamed));
 }
 
 void CStreamKind::Record(u32 nViewer, i32 nId)
@@ -18,6 +19,7 @@ void CStreamKind::Record(u32 nViewer, i32 nId)
     if (!IsValid(nViewer, nId) || !m_pLists || TestBit(StreamedRow(nViewer), (u32)nId))
         return;
     SetBit(StreamedRow(nViewer), (u32)nId);
+    ++m_anStreamed[nViewer];
     u32 nOwner = m_bTransposed ? (u32)nId : nViewer;
     i32 nNodeId = m_bTransposed ? (i32)nViewer : nId;
     // The present bit keeps one node per id, so a list never outgrows its row.
@@ -29,8 +31,10 @@ void CStreamKind::Record(u32 nViewer, i32 nId)
 
 void CStreamKind::ClearStreamed(u32 nViewer, i32 nId)
 {
-    if (IsValid(nViewer, nId) && m_pStreamed)
-        ClearBit(StreamedRow(nViewer), (u32)nId);
+    if (!IsValid(nViewer, nId) || !m_pStreamed || !TestBit(StreamedRow(nViewer), (u32)nId))
+        return;
+    ClearBit(StreamedRow(nViewer), (u32)nId);
+    --m_anStreamed[nViewer];
 }
 
 void CStreamKind::DropNode(u32 nOwner, i32 nNodeId)
@@ -58,6 +62,7 @@ void CStreamKind::ClearOwner(u32 nOwner)
     if (nOwner >= STREAM_VIEWER_ROWS || !m_pLists)
         return;
     m_anCounts[nOwner] = 0;
+    m_anStreamed[nOwner] = 0;
     memset(PresentRow(nOwner), 0, m_nWords * sizeof(u32));
     memset(StreamedRow(nOwner), 0, m_nWords * sizeof(u32));
 }

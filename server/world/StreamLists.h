@@ -34,6 +34,8 @@ public:
     {
         return IsValid(nViewer, nId) && m_pStreamed && TestBit(StreamedRow(nViewer), (u32)nId);
     }
+    /// How many ids the viewer has streamed in (its set bits); 0 for a slot out of range.
+    u32 CountStreamed(u32 nViewer) const { return nViewer < STREAM_VIEWER_ROWS ? m_anStreamed[nViewer] : 0; }
     /// After the stream-in message: sets the bit and files a node unless the pair has one already.
     void Record(u32 nViewer, i32 nId);
     /// After the stream-out message: clears the bit; the node stays until the next purge.
@@ -78,6 +80,7 @@ private:
     // only the rows in use take memory.
     std::unique_ptr<u16[]> m_pLists;
     u32 m_anCounts[STREAM_VIEWER_ROWS] = {};
+    u32 m_anStreamed[STREAM_VIEWER_ROWS] = {}; // the set bits of each viewer's streamed row
 };
 
 template <class Exists>

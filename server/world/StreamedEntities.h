@@ -74,6 +74,9 @@ public:
     virtual TEntity* GetStreamed(i32 nId) const = 0;
     /// Every live entity, newest first (the vehicle pool's order for sync-source re-elections).
     virtual void ForEachStreamed(void (*pfnVisit)(TEntity* pEntity, void* pContext), void* pContext) = 0;
+    /// How many entities hold an id, those marked for deletion included (a viewer can have no other id
+    /// streamed in); -1 when unknown.
+    virtual i32 CountHeld() const { return -1; }
 };
 
 typedef IStreamedSource<IStreamedVehicle> IStreamedVehicleSource;

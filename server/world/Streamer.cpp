@@ -16,7 +16,25 @@ CStreamer::CStreamer(u32 dwPlayerCycleInterval, u32 dwVehicleCycleInterval)
         m_Grids[i].Init(GRID_DEFAULT_MIN_X, GRID_DEFAULT_MIN_Y, GRID_DEFAULT_MAX_X, GRID_DEFAULT_MAX_Y,
                         STREAMER_GRID_CELLS_PER_SIDE, STREAMER_GRID_CELLS_PER_SIDE);
         m_Kinds[i].Init(GetStreamKindRule(i).nIdLimit, i == STREAMER_GRID_PLAYERS);
+        m_Places[i].Init(i == STREAMER_GRID_PLAYERS ? 0 : GetStreamKindRule(i).nIdLimit);
     }
+}
+
+void CStreamer::NoteStreamPlace(u32 nKind, i32 nId, const CVector& vecPosition, i32 nWorld)
+{
+    if (nKind < STREAMER_GRID_COUNT)
+        m_Places[nKind].Set(nId, vecPosition, nWorld);
+}
+
+void CStreamer::ForgetStreamPlace(u32 nKind, i32 nId)
+{
+    if (nKind < STREAMER_GRID_COUNT)
+        m_Places[nKind].Forget(nId);
+}
+
+const StreamPlace* CStreamer::FindStreamPlace(u32 nKind, i32 nId) const
+{
+    return nKind < STREAMER_GRID_COUNT ? m_Places[nKind].Find(nId) : nullptr;
 }
 
 CStreamer::~CStreamer()
@@ -68,6 +86,30 @@ IStreamedEntity* CStreamer::FindEntity(u32 nKind, i32 nId) const
     default:
         return nullptr;
     }
+}
+
+i32 CStreamer::CountHeld(u32 nKind) const
+{
+    switch (nKind)
+    {
+    case STREAMER_GRID_VEHICLES:
+        return m_pVehicles ? m_pVehicles->CountHeld() : -1;
+    case STREAMER_GRID_PICKUPS:
+        return m_pPickups ? m_pPickups->CountHeld() : -1;
+    case STREAMER_GRID_OBJECTS:
+        return m_pObjects ? m_pObjects->CountHeld() : -1;
+    case STREAMER_GRID_CHECKPOINTS:
+        return m_pCheckpoints ? m_pCheckpoints->CountHeld() : -1;
+    default:
+        return -1;
+    }
+}
+
+bool CStreamer::HasEveryEntityStreamed(u32 nKind, const CPlayer* pViewer) const
+{
+    // A bit is set only for an id an entity holds, and cleared before the entity lets its id go.
+    const i32 nHeld = CountHeld(nKind);
+    return nHeld >= 0 && m_Kinds[nKind].CountStreamed(pViewer->GetSlot()) >= (u32)nHeld;
 }
 
 void CStreamer::StreamInPlayer(CPlayer* pViewer, CPlayer* pPlayer)

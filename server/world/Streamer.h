@@ -8,6 +8,7 @@
 #include "platform/Types.h"
 #include "world/HiddenMapObjects.h"
 #include "world/StreamLists.h"
+#include "world/StreamPlaces.h"
 #include "world/StreamedEntities.h"
 
 class CPlayer;
@@ -27,6 +28,12 @@ enum StreamerGridKind : u32
 /// Called for each receiver of a broadcast walk; its result is ignored.
 typedef void (*StreamerPlayerCallback)(CPlayer* pReceiver, CPlayer* pSubject, void* pContext);
 typedef void (*StreamerEntityCallback)(CPlayer* pReceiver, IStreamedEntity* pEntity, void* pContext);
+
+class CStreamer;
+
+/// What an entity that stays where it is put (a pickup, a checkpoint) tells after each change.
+template <class TEntity>
+void NoteFixedStreamPlace(CStreamer* pStreamer, u32 nKind, const TEntity& entity);
 
 /// Main thread only; owned by CWorld.
 class CStreamer
@@ -109,6 +116,15 @@ public:
     void StreamInCheckpoint(CPlayer* pViewer, IStreamedCheckpoint* pCheckpoint);
     void StreamOutCheckpoint(CPlayer* pViewer, IStreamedCheckpoint* pCheckpoint);
 
+    /// What an object, pickup or checkpoint tells of itself after each change of its position or world,
+    /// from its creation on: the walk over what a viewer has streamed in reads this instead of the
+    /// entity. An entity whose position follows the clock (a move under way) forgets its place instead,
+    /// and is asked each time. The entity's removal forgets it too.
+    void NoteStreamPlace(u32 nKind, i32 nId, const CVector& vecPosition, i32 nWorld);
+    void ForgetStreamPlace(u32 nKind, i32 nId);
+    /// The place noted, or null while there is none.
+    const StreamPlace* FindStreamPlace(u32 nKind, i32 nId) const;
+
     /// One entity against every viewer: called when the entity is made, moved or changes world.
     void UpdateVehicle(IStreamedVehicle* pVehicle);
     void UpdatePickup(IStreamedEntity* pPickup);
@@ -168,6 +184,11 @@ private:
 
     // Generic steps over the kinds that are kept by id (every kind but players).
     IStreamedEntity* FindEntity(u32 nKind, i32 nId) const;
+    /// The entities of the kind that hold an id (its pool's CountHeld); -1 without a pool.
+    i32 CountHeld(u32 nKind) const;
+    /// True when the viewer has streamed in every entity of the kind: a query around it would only
+    /// meet streamed entities.
+    bool HasEveryEntityStreamed(u32 nKind, const CPlayer* pViewer) const;
     bool IsEntityStreamedIn(u32 nKind, const CPlayer* pViewer, i32 nId) const;
     void StreamInEntity(u32 nKind, CPlayer* pViewer, IStreamedEntity* pEntity);
     void StreamOutEntity(u32 nKind, CPlayer* pViewer, IStreamedEntity* pEntity);
@@ -185,6 +206,9 @@ private:
 
     // UpdatePlayer's steps (StreamerUpdate.cpp); each false when the player became marked.
     bool KeepNearEntities(u32 nKind, CPlayer* pPlayer);
+    /// The keep test of one streamed entity: the viewer's world rule and the out distance, from the
+    /// noted place when there is one.
+    bool StaysNear(u32 nKind, const CPlayer* pViewer, IStreamedEntity* pEntity, i32 nId, f32 fOutDistance);
     bool KeepViewers(CPlayer* pPlayer);
     bool KeepNearVehicles(CPlayer* pPlayer);
     void QueryAround(CPlayer* pPlayer, CPlayer* pCentre, bool bTarget);
@@ -197,6 +221,8 @@ private:
     void StreamOutAndDropList(u32 nKind, CPlayer* pPlayer);
 
     CStreamKind m_Kinds[STREAMER_GRID_COUNT];
+    CStreamPlaces m_Places[STREAMER_GRID_COUNT]; // none for players
+
     u32 m_dwPlayerCycleStart = 0;
     u32 m_dwVehicleCycleStart = 0;
     i32 m_nNextPlayer = 0;
@@ -212,3 +238,10 @@ private:
     IStreamedObjectSource* m_pObjects = nullptr;
     IStreamedCheckpointSource* m_pCheckpoints = nullptr;
 };
+
+template <class TEntity>
+void NoteFixedStreamPlace(CStreamer* pStreamer, u32 nKind, const TEntity& entity)
+{
+    if (pStreamer)
+        pStreamer->NoteStreamPlace(nKind, entity.GetStreamId(), entity.GetPosition(), entity.GetWorld());
+}

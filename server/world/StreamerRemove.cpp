@@ -131,7 +131,10 @@ void CStreamer::StreamOutAndDropList(u32 nKind, CPlayer* pPlayer)
 
 void CStreamer::RemoveEntity(u32 nKind, IStreamedEntity* pEntity)
 {
-    if (!pEntity || !m_pPlayerPool)
+    if (!pEntity)
+        return;
+    ForgetStreamPlace(nKind, pEntity->GetStreamId());
+    if (!m_pPlayerPool)
         return;
     CStreamedEntityGuard guard(*this, nKind, pEntity);
     for (i32 nSlot = 0; nSlot < STREAMER_PLAYER_SLOTS && !guard.IsGone(); ++nSlot)

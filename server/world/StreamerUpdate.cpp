@@ -203,13 +203,21 @@ bool CStreamer::KeepNearEntities(u32 nKind, CPlayer* pPlayer)
         IStreamedEntity* pEntity = FindEntity(nKind, anIds[i]);
         if (!pEntity || !IsEntityStreamedIn(nKind, pPlayer, anIds[i]))
             continue;
-        if (!pPlayer->IsWorldCompatible(pEntity->GetStreamWorld()) ||
-            !IsInRange(pPlayer, pEntity->GetStreamPosition(), fOutDistance))
+        if (!StaysNear(nKind, pPlayer, pEntity, anIds[i], fOutDistance))
             StreamOutEntity(nKind, pPlayer, pEntity);
         if (pPlayer->IsMarkedForDelete())
             return false;
     }
     return true;
+}
+
+bool CStreamer::StaysNear(u32 nKind, const CPlayer* pViewer, IStreamedEntity* pEntity, i32 nId, f32 fOutDistance)
+{
+    if (const StreamPlace* pPlace = m_Places[nKind].Find(nId))
+        return pViewer->IsWorldCompatible(pPlace->nWorld) &&
+               IsInRange(pViewer, CVector(pPlace->x, pPlace->y, pPlace->z), fOutDistance);
+    return pViewer->IsWorldCompatible(pEntity->GetStreamWorld()) &&
+           IsInRange(pViewer, pEntity->GetStreamPosition(), fOutDistance);
 }
 
 bool CStreamer::KeepViewers(CPlayer* pPlayer)
@@ -278,6 +286,9 @@ void CStreamer::QueryAround(CPlayer* pPlayer, CPlayer* pCentre, bool bTarget)
     {
         if (pPlayer->IsMarkedForDelete())
             return;
+        // In a crowd of entities a player often has them all already; the query would find nothing.
+        if (nKind != STREAMER_GRID_PLAYERS && HasEveryEntityStreamed(nKind, pPlayer))
+            continue;
         NearContext context{this, pPlayer, nKind, bTarget};
         m_Grids[nKind].Query(vecCentre.x, vecCentre.y, GetStreamKindRule(nKind).fInDistance,
                              nKind == STREAMER_GRID_PLAYERS ? &PlayerNearCB : &EntityNearCB, &context);

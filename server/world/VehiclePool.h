@@ -61,6 +61,7 @@ public:
     // The streamer's view (IStreamedVehicleSource).
     IStreamedVehicle* GetStreamed(i32 nId) const override { return Get(nId); }
     void ForEachStreamed(void (*pfnVisit)(IStreamedVehicle* pEntity, void* pContext), void* pContext) override;
+    i32 CountHeld() const override { return GetLiveCount(); }
 
     // Handling rules (VehicleHandling.cpp).
     f64 GetDefaultHandling(i32 nModel, i32 nRule) const;

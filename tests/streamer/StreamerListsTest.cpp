@@ -246,3 +246,50 @@ TEST_F(StreamerLists, AnUpdateDropsStaleNodesAndStreamsOutOnlyWhatIsStillStreame
     Streamer().PurgeObjects(pViewer);
     EXPECT_EQ(Streamer().CountListNodes(STREAMER_GRID_OBJECTS, pViewer), 0u);
 }
+
+// The count of a viewer's streamed ids decides whether its update queries the grid at all: it must
+// be the number of its set bits through every way a bit is set or cleared.
+TEST(StreamKindCounts, EachViewersCountIsItsSetBitsThroughRecordsClearsPurgesAndClears)
+{
+    for (bool bTransposed : {false, true})
+    {
+        SCOPED_TRACE(bTransposed);
+        constexpr i32 IDS = 100;
+        CStreamKind kind;
+        kind.Init(IDS, bTransposed);
+        auto expectCounts = [&](const char* szAfter) {
+            SCOPED_TRACE(szAfter);
+            for (u32 nViewer = 0; nViewer < STREAM_VIEWER_ROWS; ++nViewer)
+            {
+                u32 nSet = 0;
+                for (i32 nId = 0; nId < IDS; ++nId)
+                    nSet += kind.IsStreamed(nViewer, nId) ? 1 : 0;
+                ASSERT_EQ(kind.CountStreamed(nViewer), nSet) << "viewer " << nViewer;
+            }
+        };
+        for (u32 nViewer = 0; nViewer < 10; ++nViewer)
+        {
+            for (i32 nId = 0; nId < IDS; nId += (i32)nViewer + 1)
+            {
+                kind.Record(nViewer, nId);
+                kind.Record(nViewer, nId); // twice: one bit
+            }
+        }
+        expectCounts("records");
+        for (i32 nId = 0; nId < IDS; nId += 3)
+        {
+            kind.ClearStreamed(0, nId);
+            kind.ClearStreamed(0, nId); // twice: cleared once
+        }
+        kind.ClearStreamed(0, IDS); // out of range
+        kind.ClearStreamed(200, 1); // no such viewer
+        expectCounts("clears");
+        // A purge drops the nodes of gone entities and clears their bits.
+        for (u32 nOwner = 0; nOwner < 10; ++nOwner)
+            kind.Purge(nOwner, [](i32 nNodeId) { return nNodeId % 4 != 1; });
+        expectCounts("purges");
+        kind.ClearOwner(2);
+        expectCounts("an owner cleared");
+        EXPECT_EQ(kind.CountStreamed(STREAM_VIEWER_ROWS), 0u);
+    }
+}
