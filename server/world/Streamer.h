@@ -222,7 +222,6 @@ private:
 
     CStreamKind m_Kinds[STREAMER_GRID_COUNT];
     CStreamPlaces m_Places[STREAMER_GRID_COUNT]; // none for players
-
     u32 m_dwPlayerCycleStart = 0;
     u32 m_dwVehicleCycleStart = 0;
     i32 m_nNextPlayer = 0;
