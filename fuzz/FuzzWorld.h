@@ -116,6 +116,28 @@ inline bool PlaceIsNoted(CFuzzServer& server, u32 nKind, IStreamedEntity* pEntit
     return pPlace->x == vec.x && pPlace->y == vec.y && pPlace->z == vec.z && pPlace->nWorld == pEntity->GetStreamWorld();
 }
 
+/// Every id a player has streamed in belongs to an entity: the streamer's count of them decides whether
+/// a player's update queries the grid at all. It reads every id of every player, so the targets check
+/// it after their messages and again after deleting everything, not after each message.
+inline bool StreamedIdsAreHeld(CFuzzServer& server)
+{
+    const CStreamer* pStreamer = server.Core().GetStreamer();
+    for (i32 i = 0; i < PLAYER_POOL_SLOTS; ++i)
+    {
+        const CPlayer* pPlayer = server.Pool().Get((u32)i);
+        // Every kind's ids lie within the objects' range.
+        for (i32 nId = 0; pPlayer && nId < OBJECT_SLOTS; ++nId)
+        {
+            if ((pStreamer->IsVehicleStreamedIn(pPlayer, nId) && !pStreamer->FindVehicle(nId)) ||
+                (pStreamer->IsPickupStreamedIn(pPlayer, nId) && !pStreamer->FindPickup(nId)) ||
+                (pStreamer->IsObjectStreamedIn(pPlayer, nId) && !pStreamer->FindObject(nId)) ||
+                (pStreamer->IsCheckpointStreamedIn(pPlayer, nId) && !pStreamer->FindCheckpoint(nId)))
+                return false;
+        }
+    }
+    return true;
+}
+
 /// Every pickup's key names its slot, every pickup and checkpoint lies inside the world box and every
 /// object at a finite place, each where the streamer noted it.
 inline bool EntitiesAreSound(CFuzzServer& server)

@@ -254,11 +254,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
         nSize -= nLength;
     }
 
+    if (!StreamedIdsAreHeld(server))
+        __builtin_trap();
     // A newcomer still joins.
     i32 nFree = server.FindFreeSlot();
     if (nFree >= 0 && !JoinAndPlace(server, nFree, "Newcomer", true))
         __builtin_trap();
-    if (!DeleteEverything(server, f))
+    if (!DeleteEverything(server, f) || !StreamedIdsAreHeld(server))
         __builtin_trap();
     return 0;
 }

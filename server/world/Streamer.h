@@ -29,12 +29,6 @@ enum StreamerGridKind : u32
 typedef void (*StreamerPlayerCallback)(CPlayer* pReceiver, CPlayer* pSubject, void* pContext);
 typedef void (*StreamerEntityCallback)(CPlayer* pReceiver, IStreamedEntity* pEntity, void* pContext);
 
-class CStreamer;
-
-/// What an entity that stays where it is put (a pickup, a checkpoint) tells after each change.
-template <class TEntity>
-void NoteFixedStreamPlace(CStreamer* pStreamer, u32 nKind, const TEntity& entity);
-
 /// Main thread only; owned by CWorld.
 class CStreamer
 {
@@ -238,6 +232,7 @@ private:
     IStreamedCheckpointSource* m_pCheckpoints = nullptr;
 };
 
+/// What an entity that stays where it is put (a pickup, a checkpoint) tells after each change.
 template <class TEntity>
 void NoteFixedStreamPlace(CStreamer* pStreamer, u32 nKind, const TEntity& entity)
 {
